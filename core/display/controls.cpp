@@ -1,0 +1,274 @@
+#include "controls.h"
+
+#include "errors.h"
+#include "runtime.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace display {
+
+namespace {
+
+QFont fontFor(const FontSpec& spec)
+{
+    QFont font;
+    if (spec.family == FontSpec::TimesNewRoman) {
+        font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
+                          QStringLiteral("DejaVu Serif")});
+        font.setStyleHint(QFont::Serif);
+    } else {
+        font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
+                          QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+        font.setStyleHint(QFont::SansSerif);
+    }
+    // Points at the designed 20 twips each, so the text keeps its size against the
+    // controls whatever the screen's resolution.
+    font.setPixelSize(qMax(1, qRound(spec.points * 20.0 / twipsPerPixel)));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    return font;
+}
+
+QWidget* placed(QWidget* widget, const ControlDesign& d)
+{
+    widget->setGeometry(d.left / twipsPerPixel, d.top / twipsPerPixel, d.width / twipsPerPixel,
+                        d.height / twipsPerPixel);
+    widget->setFont(fontFor(d.font));
+    QPalette palette = widget->palette();
+    if (d.foreColor) {
+        palette.setColor(QPalette::WindowText, QColor(toQRgb(*d.foreColor)));
+        palette.setColor(QPalette::Text, QColor(toQRgb(*d.foreColor)));
+    }
+    if (d.backColor) {
+        palette.setColor(QPalette::Window, QColor(toQRgb(*d.backColor)));
+        widget->setAutoFillBackground(true);
+    }
+    widget->setPalette(palette);
+    return widget;
+}
+
+Qt::Alignment alignmentOf(Alignment a)
+{
+    switch (a) {
+    case Alignment::Right: return Qt::AlignRight | Qt::AlignTop;
+    case Alignment::Center: return Qt::AlignHCenter | Qt::AlignTop;
+    default: return Qt::AlignLeft | Qt::AlignTop;
+    }
+}
+
+} // namespace
+
+Control::Control(Runtime& runtime, const ControlDesign& design, QWidget* widget)
+    : runtime_(runtime), design_(design), widget_(placed(widget, design))
+{
+}
+
+bool Control::enabled() const { return widget_->isEnabled(); }
+void Control::setEnabled(bool enabled) { widget_->setEnabled(enabled); }
+void Control::restoreDesign() { widget_->setEnabled(true); }
+
+TextBox::TextBox(Runtime& runtime, const ControlDesign& design, QWidget* parent)
+    : Control(runtime, design, new QLineEdit(design.caption, parent)),
+      edit_(static_cast<QLineEdit*>(widget_))
+{
+    edit_->setAlignment(alignmentOf(design.alignment) & Qt::AlignHorizontal_Mask);
+    // Only the user's own edits come through here; code writes raise Change themselves.
+    QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this] {
+        runtime_.raise([this] {
+            if (onChange)
+                onChange();
+        });
+    });
+}
+
+QString TextBox::text() const { return edit_->text(); }
+
+void TextBox::setText(const QString& text)
+{
+    if (text == edit_->text())
+        return;
+    edit_->setText(text);
+    if (onChange)
+        onChange();
+}
+
+void TextBox::type(const QString& text)
+{
+    for (const QChar c : text)
+        runtime_.raise([this, c] { setText(edit_->text() + c); });
+}
+
+void TextBox::backspace()
+{
+    runtime_.raise([this] { setText(edit_->text().chopped(qMin<qsizetype>(1, edit_->text().size()))); });
+}
+
+void TextBox::restoreDesign()
+{
+    Control::restoreDesign();
+    edit_->setText(design_.caption);
+}
+
+CheckBox::CheckBox(Runtime& runtime, const ControlDesign& design, QWidget* parent)
+    : Control(runtime, design, new QCheckBox(design.caption, parent)),
+      box_(static_cast<QCheckBox*>(widget_))
+{
+    box_->setChecked(design.value == 1);
+    QObject::connect(box_, &QCheckBox::toggled, box_, [this] {
+        if (updating_)
+            return;
+        runtime_.raise([this] {
+            if (onClick)
+                onClick();
+        });
+    });
+}
+
+int CheckBox::value() const { return box_->isChecked() ? 1 : 0; }
+
+void CheckBox::setValue(int value)
+{
+    if (value != 0 && value != 1)
+        raiseInvalidArgument();
+    if (value == this->value())
+        return;
+    updating_ = true;
+    box_->setChecked(value == 1);
+    updating_ = false;
+    if (onClick)
+        onClick();
+}
+
+void CheckBox::restoreDesign()
+{
+    Control::restoreDesign();
+    updating_ = true;
+    box_->setChecked(design_.value == 1);
+    updating_ = false;
+}
+
+Button::Button(Runtime& runtime, const ControlDesign& design, QWidget* parent)
+    : Control(runtime, design, new QPushButton(design.caption, parent)),
+      button_(static_cast<QPushButton*>(widget_))
+{
+    button_->setAutoDefault(false);
+    QObject::connect(button_, &QPushButton::clicked, button_, [this] { click(); });
+}
+
+QString Button::caption() const { return button_->text(); }
+void Button::setCaption(const QString& caption) { button_->setText(caption); }
+
+void Button::click()
+{
+    runtime_.raise([this] {
+        if (onClick)
+            onClick();
+    });
+}
+
+ScrollBar::ScrollBar(Runtime& runtime, const ControlDesign& design, QWidget* parent)
+    : Control(runtime, design, new QScrollBar(Qt::Horizontal, parent)),
+      bar_(static_cast<QScrollBar*>(widget_))
+{
+    bar_->setRange(design.minimum, design.maximum);
+    bar_->setValue(design.value);
+    QObject::connect(bar_, &QScrollBar::valueChanged, bar_, [this] {
+        if (updating_)
+            return;
+        runtime_.raise([this] {
+            if (onChange)
+                onChange();
+        });
+    });
+}
+
+int ScrollBar::value() const { return bar_->value(); }
+
+void ScrollBar::setValue(int value)
+{
+    if (value < bar_->minimum() || value > bar_->maximum())
+        raiseInvalidArgument();
+    if (value == bar_->value())
+        return;
+    updating_ = true;
+    bar_->setValue(value);
+    updating_ = false;
+    if (onChange)
+        onChange();
+}
+
+void ScrollBar::restoreDesign()
+{
+    Control::restoreDesign();
+    updating_ = true;
+    bar_->setValue(design_.value);
+    updating_ = false;
+}
+
+Label::Label(Runtime& runtime, const ControlDesign& design, QWidget* parent)
+    : Control(runtime, design, new QLabel(design.caption, parent))
+{
+    auto* label = static_cast<QLabel*>(widget_);
+    label->setAlignment(alignmentOf(design.alignment));
+    label->setWordWrap(true);
+    if (design.kind == ControlKind::Frame)
+        label->setFrameStyle(QFrame::Box | QFrame::Sunken);
+}
+
+QString Label::caption() const { return static_cast<QLabel*>(widget_)->text(); }
+void Label::setCaption(const QString& caption) { static_cast<QLabel*>(widget_)->setText(caption); }
+
+void Label::restoreDesign()
+{
+    Control::restoreDesign();
+    setCaption(design_.caption);
+}
+
+MenuEntry::MenuEntry(Runtime& runtime, const MenuDesign& design, QWidget* owner)
+    : runtime_(runtime), design_(design)
+{
+    if (design.entries.empty()) {
+        action_ = new QAction(design.caption, owner);
+        QObject::connect(action_, &QAction::triggered, action_, [this] { click(); });
+    } else {
+        menu_ = new QMenu(design.caption, owner);
+        action_ = menu_->menuAction();
+        for (const auto& entry : design.entries) {
+            entries_.push_back(std::make_unique<MenuEntry>(runtime, entry, owner));
+            menu_->addAction(entries_.back()->action());
+        }
+    }
+}
+
+MenuEntry::~MenuEntry() = default;
+
+QString MenuEntry::caption() const { return action_->text(); }
+void MenuEntry::setCaption(const QString& caption) { action_->setText(caption); }
+bool MenuEntry::enabled() const { return action_->isEnabled(); }
+void MenuEntry::setEnabled(bool enabled) { action_->setEnabled(enabled); }
+
+MenuEntry* MenuEntry::find(const QString& name)
+{
+    if (design_.name == name)
+        return this;
+    for (auto& entry : entries_)
+        if (MenuEntry* found = entry->find(name))
+            return found;
+    return nullptr;
+}
+
+void MenuEntry::click()
+{
+    runtime_.raise([this] {
+        if (onClick)
+            onClick();
+    });
+}
+
+} // namespace display

@@ -1,0 +1,161 @@
+#pragma once
+
+// The named controls of a form and their events. Input from the user enters through
+// the runtime (Runtime::raise), so that its errors are trapped; writes from program
+// code raise the same events directly, nested in the handler that writes.
+
+#include "design.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class QLineEdit;
+class QCheckBox;
+class QPushButton;
+class QScrollBar;
+class QLabel;
+class QAction;
+class QMenu;
+
+namespace display {
+
+class Runtime;
+
+using Handler = std::function<void()>;
+
+class Control {
+public:
+    Control(Runtime& runtime, const ControlDesign& design, QWidget* widget);
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    const QString& name() const { return design_.name; }
+    ControlKind kind() const { return design_.kind; }
+    bool enabled() const;
+    void setEnabled(bool enabled);
+    QWidget* widget() const { return widget_; }
+    // Back to the designed text, value and state, as when the form is loaded anew.
+    virtual void restoreDesign();
+
+protected:
+    Runtime& runtime_;
+    ControlDesign design_;
+    QWidget* widget_;
+};
+
+class TextBox : public Control {
+public:
+    TextBox(Runtime& runtime, const ControlDesign& design, QWidget* parent);
+
+    QString text() const;
+    // A write that changes the text raises Change at once, nested in the caller;
+    // an identical write raises nothing.
+    void setText(const QString& text);
+    // Typing: the edit arrives as input.
+    void type(const QString& text);
+    void backspace();
+
+    Handler onChange;
+
+    void restoreDesign() override;
+
+private:
+    QLineEdit* edit_;
+};
+
+class CheckBox : public Control {
+public:
+    CheckBox(Runtime& runtime, const ControlDesign& design, QWidget* parent);
+
+    int value() const;
+    // A new Value raises Click, as a click on the box does.
+    void setValue(int value);
+    bool checked() const { return value() == 1; }
+
+    Handler onClick;
+
+    void restoreDesign() override;
+
+private:
+    QCheckBox* box_;
+    bool updating_ = false;
+};
+
+class Button : public Control {
+public:
+    Button(Runtime& runtime, const ControlDesign& design, QWidget* parent);
+
+    QString caption() const;
+    void setCaption(const QString& caption);
+    void click(); // as input
+
+    Handler onClick;
+
+private:
+    QPushButton* button_;
+};
+
+class ScrollBar : public Control {
+public:
+    ScrollBar(Runtime& runtime, const ControlDesign& design, QWidget* parent);
+
+    int value() const;
+    // A new Value raises Change; out of the bar's range it is an invalid argument.
+    void setValue(int value);
+
+    Handler onChange;
+
+    void restoreDesign() override;
+
+private:
+    QScrollBar* bar_;
+    bool updating_ = false;
+};
+
+// A label, or a frame that groups controls under its caption.
+class Label : public Control {
+public:
+    Label(Runtime& runtime, const ControlDesign& design, QWidget* parent);
+
+    QString caption() const;
+    void setCaption(const QString& caption);
+
+    void restoreDesign() override;
+};
+
+class MenuEntry {
+public:
+    MenuEntry(Runtime& runtime, const MenuDesign& design, QWidget* owner);
+    ~MenuEntry();
+    MenuEntry(const MenuEntry&) = delete;
+    MenuEntry& operator=(const MenuEntry&) = delete;
+
+    const QString& name() const { return design_.name; }
+    QString caption() const;
+    void setCaption(const QString& caption);
+    bool enabled() const;
+    void setEnabled(bool enabled);
+    bool visible() const { return design_.visible; }
+    const std::vector<std::unique_ptr<MenuEntry>>& entries() const { return entries_; }
+    MenuEntry* find(const QString& name);
+    void click(); // as input
+
+    QAction* action() const { return action_; }
+    QMenu* menu() const { return menu_; } // the submenu, when there are entries
+
+    Handler onClick;
+
+private:
+    Runtime& runtime_;
+    MenuDesign design_;
+    QAction* action_ = nullptr;
+    QMenu* menu_ = nullptr;
+    std::vector<std::unique_ptr<MenuEntry>> entries_;
+};
+
+} // namespace display

@@ -1,0 +1,123 @@
+#pragma once
+
+// A form: a window with named controls and menus, or a plot window with a white
+// persistent image in user coordinates. Any reference to a form loads it (running its
+// Load handler once); Unload hides it and puts it back as designed.
+
+#include "controls.h"
+#include "design.h"
+#include "surface.h"
+
+#include <QImage>
+#include <QMargins>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class QMenuBar;
+
+namespace display {
+
+class Runtime;
+class FormWindow;
+class Canvas;
+
+class Form {
+public:
+    Form(Runtime& runtime, FormDesign design);
+    ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const QString& name() const { return design_.name; }
+    bool isLoaded() const { return loaded_; }
+    bool isPlot() const { return design_.plot; }
+
+    // Place and outer size in twips, as the runtime reports them.
+    int left();
+    int top();
+    int width();
+    int height();
+    void setLeft(int twips);
+    void setTop(int twips);
+    void setWidth(int twips);
+    void setHeight(int twips);
+
+    QString caption();
+    void setCaption(const QString& caption);
+    void show();
+    bool isVisible() const;
+    void unload();
+
+    Control* findControl(const QString& name);
+    MenuEntry* findMenu(const QString& name);
+    TextBox& textBox(const QString& name) { return control<TextBox>(name); }
+    CheckBox& checkBox(const QString& name) { return control<CheckBox>(name); }
+    Button& button(const QString& name) { return control<Button>(name); }
+    ScrollBar& scrollBar(const QString& name) { return control<ScrollBar>(name); }
+    Label& label(const QString& name) { return control<Label>(name); }
+    MenuEntry& menu(const QString& name);
+    // A control or menu entry to attach handlers to, without loading the form.
+    template <typename T> T& wire(const QString& name);
+    // Shows a menu at the pointer; its entries' Click runs before this returns.
+    void popupMenu(MenuEntry& menu);
+
+    // Drawing on a plot window. A plot window closed by its own close box comes back
+    // with its picture at the next drawing.
+    void scale(double x1, double y1, double x2, double y2);
+    void cls();
+    void pset(double x, double y);
+    void line(double x1, double y1, double x2, double y2);
+    void lineTo(double x2, double y2);
+    void circle(double x, double y, double radius);
+    Color foreColor();
+    void setForeColor(Color color);
+    int drawWidth();
+    void setDrawWidth(int width);
+    void setDrawStyle(int style);
+    const Surface& picture();
+    void savePicture(const QString& path);
+
+    Handler onLoad;
+    std::function<void(int button, double x, double y)> onMouseMove;
+    std::function<void(int button, double x, double y)> onMouseDown;
+    Handler onClick;
+
+    // Input from the pointer, in user coordinates (single precision).
+    void mouseMove(int button, double x, double y);
+    void mousePress(int button, double x, double y);
+    void closeBox();
+
+    QWidget* window() const;
+
+private:
+    friend class Canvas;
+    void ensureLoaded();
+    Surface& drawing();
+    void applyGeometry();
+    QMargins frameMargins() const;
+    void buildControls();
+    template <typename T> T& control(const QString& name)
+    {
+        ensureLoaded();
+        return wire<T>(name);
+    }
+
+    Runtime& runtime_;
+    FormDesign design_;
+    bool loaded_ = false;
+    bool closedByUser_ = false;
+    std::unique_ptr<FormWindow> window_;
+    QMenuBar* menuBar_ = nullptr;
+    QWidget* client_ = nullptr;
+    Canvas* canvas_ = nullptr;
+    std::unique_ptr<Surface> surface_;
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<std::unique_ptr<MenuEntry>> menus_;
+    int left_, top_, clientWidth_, clientHeight_; // pixels
+};
+
+} // namespace display

@@ -1,0 +1,135 @@
+#include "runtime.h"
+
+#include "errors.h"
+#include "script.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMessageBox>
+
+#include <exception>
+
+namespace display {
+
+Runtime::Runtime(QString title) : title_(std::move(title)) {}
+
+Runtime::~Runtime() = default;
+
+Form& Runtime::declareForm(FormDesign design)
+{
+    forms_.push_back(std::make_unique<Form>(*this, std::move(design)));
+    return *forms_.back();
+}
+
+Form* Runtime::findForm(const QString& name)
+{
+    for (auto& f : forms_)
+        if (f->name() == name)
+            return f.get();
+    return nullptr;
+}
+
+Form& Runtime::startupForm() { return *forms_.front(); }
+
+void Runtime::start()
+{
+    raise([this] { startupForm().show(); });
+}
+
+void Runtime::raise(const std::function<void()>& handler)
+{
+    if (!handler || ended_)
+        return;
+    ++depth_;
+    try {
+        handler();
+    } catch (const RuntimeError& e) {
+        errorBox(e.message());
+        abandoning_ = depth_ > 1;
+    } catch (const Unwinding&) {
+    } catch (const std::exception& e) {
+        // A fault of the program itself: still no reason to lose the student's work.
+        errorBox(QStringLiteral("Errore interno: ") + QString::fromLocal8Bit(e.what()));
+        abandoning_ = depth_ > 1;
+    }
+    --depth_;
+    if (depth_ == 0) {
+        abandoning_ = false;
+        if (ended_ && qApp)
+            QCoreApplication::exit(status_);
+    }
+}
+
+void Runtime::doEvents()
+{
+    if (!ended_ && !abandoning_) {
+        QCoreApplication::processEvents();
+        if (script_ && !ended_ && !abandoning_)
+            script_->handOver();
+    }
+    if (ended_ || abandoning_)
+        throw Unwinding{};
+}
+
+void Runtime::msgBox(const QString& text)
+{
+    if (script_)
+        script_->report(QStringLiteral("msgbox: ") + text);
+    else
+        QMessageBox::information(nullptr, title_, text);
+}
+
+void Runtime::errorBox(const QString& text)
+{
+    if (script_)
+        script_->report(QStringLiteral("error: ") + text);
+    else
+        QMessageBox::critical(nullptr, title_, text);
+}
+
+QString Runtime::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    if (script_)
+        return script_->answerInputBox(prompt, defaultText);
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, title.isEmpty() ? title_ : title, prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+void Runtime::popupMenu(MenuEntry& menu)
+{
+    if (script_) {
+        if (MenuEntry* chosen = script_->choosePopupEntry(menu))
+            chosen->click();
+        return;
+    }
+    if (menu.menu())
+        menu.menu()->exec(QCursor::pos());
+}
+
+void Runtime::endProgram(int status)
+{
+    if (!ended_) {
+        ended_ = true;
+        status_ = status;
+        for (auto& f : forms_)
+            f->window()->hide();
+    }
+    if (depth_ > 0)
+        throw Unwinding{};
+    if (qApp)
+        QCoreApplication::exit(status_);
+}
+
+void Runtime::formUnloaded()
+{
+    for (auto& f : forms_)
+        if (f->isLoaded())
+            return;
+    endProgram(0);
+}
+
+} // namespace display

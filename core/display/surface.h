@@ -1,0 +1,71 @@
+#pragma once
+
+#include "palette.h"
+#include "scalemapping.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <functional>
+
+namespace display {
+
+// A plot window's drawing surface: a white persistent image in user coordinates.
+// Drawing writes straight into the image; whoever shows it hears of the changed
+// rectangle through `changed` and repaints when it suits it.
+class Surface {
+public:
+    enum DrawStyle { Solid = 0, Dashed = 1, Dotted = 2 };
+
+    explicit Surface(QSize pixels);
+
+    // The window changed size: the picture keeps its top-left part, the scale its values.
+    void resize(QSize pixels);
+
+    // (x1, y1) top-left, (x2, y2) bottom-right; equal ends are an invalid argument.
+    void scale(double x1, double y1, double x2, double y2);
+    // The default scale: twips from the top-left corner.
+    void scaleTwips();
+    void cls();
+    void pset(double x, double y);
+    void line(double x1, double y1, double x2, double y2);
+    void lineTo(double x2, double y2); // from the pen position
+    void circle(double x, double y, double radius);
+
+    Color foreColor() const { return foreColor_; }
+    void setForeColor(Color c) { foreColor_ = c; }
+    int drawWidth() const { return drawWidth_; }
+    void setDrawWidth(int w);
+    int drawStyle() const { return drawStyle_; }
+    void setDrawStyle(int s);
+
+    const QImage& image() const { return image_; }
+    const ScaleMapping& mapping() const { return mapping_; }
+    // The colour of the image at user coordinates; white outside it.
+    QRgb pixelAt(double x, double y) const;
+    // Writes the image as a BMP file; a file that cannot be written is a runtime error.
+    void savePicture(const QString& path) const;
+
+    std::function<void(const QRect&)> changed;
+
+private:
+    QPointF toPixel(double x, double y) const;
+    void stamp(QPointF centre);
+    void drawThinLine(QPointF a, QPointF b);
+    void drawWideLine(QPointF a, QPointF b);
+    void notify(const QRect& r)
+    {
+        if (changed)
+            changed(r);
+    }
+
+    QImage image_;
+    ScaleMapping mapping_;
+    Color foreColor_ = 0;
+    int drawWidth_ = 1;
+    int drawStyle_ = Solid;
+    double penX_ = 0.0, penY_ = 0.0;
+    bool twipsScale_ = true;
+};
+
+} // namespace display
