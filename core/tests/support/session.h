@@ -1,0 +1,54 @@
+#pragma once
+
+// A program run headless inside a test: the script driver feeds it input piece by piece
+// and everything it prints is collected.
+
+#include "display/runtime.h"
+#include "display/script.h"
+
+#include <QLocale>
+#include <QString>
+
+namespace testsupport {
+
+enum class Locale { Italian, English };
+
+inline void pinLocale(Locale locale)
+{
+    QLocale::setDefault(locale == Locale::Italian ? QLocale(QLocale::Italian, QLocale::Italy)
+                                                  : QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+class Session {
+public:
+    explicit Session(const QString& title = QStringLiteral("prova"))
+        : runtime(title), driver(
+                              runtime, QString(), [this](const QString& l) { output += l + '\n'; },
+                              [this](const QString& l) { errors += l + '\n'; })
+    {
+        runtime.attachScript(&driver);
+    }
+    ~Session() { runtime.attachScript(nullptr); }
+
+    // Runs the commands (one a line) and returns what they printed.
+    QString run(const QString& script)
+    {
+        output.clear();
+        driver.append(script);
+        driver.runAvailable();
+        return output;
+    }
+    // What one `print` shows, without the name.
+    QString shown(const QString& name)
+    {
+        const QString line = run(QStringLiteral("print ") + name).trimmed();
+        return line.mid(name.size() + 2);
+    }
+
+    display::Runtime runtime;
+    QString output;
+    QString errors;
+    display::ScriptDriver driver;
+};
+
+} // namespace testsupport

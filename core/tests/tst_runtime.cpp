@@ -1,0 +1,257 @@
+// The runtime's event rules: Change on every edit and every differing write (nested at
+// once), errors trapped where the event entered, hand-overs, loading and the end.
+
+#include "session.h"
+
+#include "display/errors.h"
+
+#include <QtTest>
+
+using namespace display;
+using testsupport::Session;
+
+namespace {
+
+// A panel with a box, a counter label, buttons and a menu, and one plot window.
+struct Toy {
+    explicit Toy(Runtime& rt)
+        : panel(rt.declareForm({"panel",
+                                "Pannello",
+                                0,
+                                0,
+                                3000,
+                                1500,
+                                false,
+                                {textBoxAt("box", 0, 0, 1500, 300), labelAt("count", "0", 0, 400, 900, 300),
+                                 buttonAt("loop", "Loop", 0, 800, 900, 300),
+                                 buttonAt("stop", "Stop", 1000, 800, 900, 300),
+                                 buttonAt("boom", "Boom", 2000, 800, 900, 300),
+                                 checkBoxAt("flag", "flag", 2000, 0, 900, 300, 0)},
+                                {{"file", "&File", {{"esci", "&esci"}}}}})),
+          plot(rt.declareForm({"plot", "Grafico", 0, 1500, 3000, 1500, true})),
+          runtime(rt)
+    {
+        panel.wire<TextBox>("box").onChange = [this] {
+            const QString t = panel.textBox("box").text();
+            log << "begin " + t;
+            if (t == "5a")
+                panel.textBox("box").setText("5"); // re-enters at once
+            log << "end " + t;
+        };
+        panel.wire<Button>("loop").onClick = [this] {
+            stopped = false;
+            do {
+                ++steps;
+                panel.label("count").setCaption(QString::number(steps));
+                runtime.doEvents();
+            } while (!stopped);
+        };
+        panel.wire<Button>("stop").onClick = [this] { stopped = true; };
+        panel.wire<Button>("boom").onClick = [] { raiseOverflow(); };
+        panel.wire<CheckBox>("flag").onClick = [this] { log << "flag"; };
+        panel.wire<MenuEntry>("esci").onClick = [this] {
+            plot.unload();
+            panel.unload();
+        };
+        plot.onLoad = [this] { ++plotLoads; };
+        plot.onMouseDown = [this](int button, double x, double y) {
+            log << QString("down %1 %2 %3").arg(button).arg(x).arg(y);
+        };
+        plot.onClick = [this] { log << "click"; };
+    }
+
+    Form& panel;
+    Form& plot;
+    Runtime& runtime;
+    QStringList log;
+    int steps = 0;
+    bool stopped = false;
+    int plotLoads = 0;
+};
+
+struct ToySession : Session {
+    ToySession() : toy(runtime) { runtime.start(); }
+    Toy toy;
+};
+
+} // namespace
+
+class TestRuntime : public QObject {
+    Q_OBJECT
+
+private slots:
+    void changeRule_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("log");
+        QTest::newRow("one edit") << "set box 7" << QStringList{"begin 7", "end 7"};
+        QTest::newRow("identical write raises nothing") << "set box 7\nset box 7"
+                                                        << QStringList{"begin 7", "end 7"};
+        QTest::newRow("write inside Change nests at once")
+            << "set box 5a" << QStringList{"begin 5a", "begin 5", "end 5", "end 5a"};
+        QTest::newRow("typing raises one Change a character")
+            << "type box 12" << QStringList{"begin 1", "end 1", "begin 12", "end 12"};
+        QTest::newRow("backspaces") << "set box 12\nback box 2"
+                                    << QStringList{"begin 12", "end 12", "begin 1", "end 1",
+                                                   "begin ", "end "};
+        QTest::newRow("empty text") << "set box 3\nset box"
+                                    << QStringList{"begin 3", "end 3", "begin ", "end "};
+    }
+    void changeRule()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, log);
+        ToySession s;
+        s.run(script);
+        QCOMPARE(s.toy.log, log);
+    }
+
+    void checkBoxValueRaisesClick()
+    {
+        ToySession s;
+        s.run("click flag\nvalue flag 1\nvalue flag 0");
+        QCOMPARE(s.toy.log, QStringList({"flag", "flag"}));
+        QCOMPARE(s.shown("flag"), QString("0"));
+    }
+
+    void errorIsTrappedAndTheProgramGoesOn()
+    {
+        ToySession s;
+        const QString out = s.run("set box 4\nclick boom\nprint box");
+        QCOMPARE(out, QString("error: Overflow\nbox: 4\n"));
+        QVERIFY(!s.runtime.ended());
+    }
+
+    void errorAbandonsTheRunningLoop()
+    {
+        ToySession s;
+        const QString out = s.run("click loop\nidle 2\nclick boom\nprint count\nprint count");
+        // The loop took "idle 2" at step 1, idled at step 2, took the error at step 3
+        // and ended there: the prints run idle, after it.
+        QCOMPARE(out, QString("error: Overflow\ncount: 3\ncount: 3\n"));
+        QVERIFY(!s.runtime.ended());
+    }
+
+    void oneCommandPerHandOver()
+    {
+        ToySession s;
+        const QString out = s.run("click loop\nprint count\nidle 3\nprint count\nclick stop\nprint count");
+        QCOMPARE(out, QString("count: 1\ncount: 5\ncount: 6\n"));
+    }
+
+    void nestedLoopsEndWithOneStop()
+    {
+        ToySession s;
+        const QString out = s.run("click loop\nclick loop\nclick stop\nprint count");
+        QCOMPARE(out, QString("count: 2\n"));
+    }
+
+    void scriptEndingInsideLoopEndsTheProgram()
+    {
+        ToySession s;
+        s.run("click loop\nidle 5");
+        s.driver.runToEnd();
+        QVERIFY(s.runtime.ended());
+        QCOMPARE(s.runtime.exitStatus(), 0);
+    }
+
+    void exitDuringLoopEndsCleanly()
+    {
+        ToySession s;
+        s.run("click loop\nclick esci\nprint count");
+        QVERIFY(s.runtime.ended());
+        QCOMPARE(s.runtime.exitStatus(), 0);
+        QCOMPARE(s.toy.steps, 1);
+        QVERIFY(!s.toy.panel.window()->isVisible());
+    }
+
+    void badScriptStopsWithStatus2_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("unknown command") << "jump box";
+        QTest::newRow("unknown control") << "click nothing";
+        QTest::newRow("unknown form") << "pixel nowhere 0 0";
+        QTest::newRow("not a number") << "move plot x 1";
+        QTest::newRow("qualified unknown") << "print panel.nothing";
+    }
+    void badScriptStopsWithStatus2()
+    {
+        QFETCH(QString, script);
+        ToySession s;
+        s.run(script + "\nset box 1");
+        QVERIFY(s.runtime.ended());
+        QCOMPARE(s.runtime.exitStatus(), 2);
+        QVERIFY(s.errors.startsWith("script line 1: "));
+        QVERIFY(s.toy.log.isEmpty());
+    }
+
+    void printShowsEveryKind()
+    {
+        ToySession s;
+        s.toy.panel.button("boom").setEnabled(false);
+        const QString out =
+            s.run("set box 2,5\nprint box\nprint panel.count\nprint boom\nprint flag\nprint esci\nprint plot");
+        QCOMPARE(out, QString("box: 2,5\npanel.count: 0\nboom: Boom [disabled]\nflag: 0\n"
+                              "esci: &esci\nplot: Grafico\n"));
+        s.run("click boom"); // a disabled button takes no click
+        QVERIFY(s.errors.isEmpty());
+    }
+
+    void mouseInUserCoordinates()
+    {
+        ToySession s;
+        s.toy.plot.scale(-1, 1, 1, -1);
+        s.run("press plot 1 0.5 -0,25\npress plot 2 0 0");
+        QCOMPARE(s.toy.log, QStringList({"down 1 0.5 -0.25", "click", "down 2 0 0"}));
+    }
+
+    void formsLoadOnFirstReference()
+    {
+        ToySession s;
+        QCOMPARE(s.toy.plotLoads, 0);
+        s.toy.plot.caption();
+        s.toy.plot.pset(0, 0);
+        QCOMPARE(s.toy.plotLoads, 1);
+        s.run("geometry plot");
+        QCOMPARE(s.output, QString("plot: 0 1500 3000 1500\n"));
+    }
+
+    void closedPlotComesBackWithItsPicture()
+    {
+        ToySession s;
+        Form& plot = s.toy.plot;
+        plot.show();
+        plot.scale(0, 0, 10, 10);
+        plot.setForeColor(qbColor(12));
+        plot.pset(5, 5);
+        plot.closeBox();
+        QVERIFY(!plot.window()->isVisible());
+        QVERIFY(plot.isLoaded());
+        plot.pset(6, 6);
+        QVERIFY(plot.window()->isVisible());
+        QCOMPARE(plot.picture().pixelAt(5, 5), toQRgb(qbColor(12)));
+    }
+
+    void closingThePanelEndsTheProgram()
+    {
+        ToySession s;
+        s.toy.panel.closeBox();
+        QVERIFY(s.runtime.ended());
+    }
+
+    void inputAndMessageBoxes()
+    {
+        ToySession s;
+        s.run("answer 42\naccept\ncancel");
+        QCOMPARE(s.runtime.inputBox("Quanto?", {}, "7"), QString("42"));
+        QCOMPARE(s.runtime.inputBox("Quanto?", {}, "7"), QString("7"));
+        QCOMPARE(s.runtime.inputBox("Quanto?", {}, "7"), QString());
+        QCOMPARE(s.runtime.inputBox("Ancora?", {}, "1"), QString()); // none queued: cancel
+        s.runtime.msgBox("Fatto");
+        QCOMPARE(s.output, QString("inputbox: Quanto? | 7\ninputbox: Quanto? | 7\n"
+                                   "inputbox: Quanto? | 7\ninputbox: Ancora? | 1\nmsgbox: Fatto\n"));
+    }
+};
+
+QTEST_MAIN(TestRuntime)
+#include "tst_runtime.moc"
