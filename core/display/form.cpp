@@ -138,6 +138,7 @@ Form::~Form()
 {
     controls_.clear();
     menus_.clear();
+    window_.reset(); // the canvas lets go of the surface before the surface goes
 }
 
 void Form::buildControls()
