@@ -21,8 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-template <typename F> double nanosecondsEach(int count, F&& f)
-{
+template <typename F> double nanosecondsEach(int count, F&& f) {
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i)
         f(i);
@@ -30,20 +29,23 @@ template <typename F> double nanosecondsEach(int count, F&& f)
 }
 
 // A point that wanders over the whole window, as an orbit does.
-double wander(int i) { return double((std::int64_t(i) * 7919) % 1000) / 100.0 - 5.0; }
+double wander(int i) {
+    return double((std::int64_t(i) * 7919) % 1000) / 100.0 - 5.0;
+}
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     constexpr int points = 2'000'000;
 
     Surface surface(QSize(508, 480));
     surface.scale(-5, 5, 5, -5);
     surface.setForeColor(qbColor(4));
-    const double pset = nanosecondsEach(points, [&](int i) { surface.pset(wander(i), wander(i + 1)); });
+    const double pset =
+        nanosecondsEach(points, [&](int i) { surface.pset(wander(i), wander(i + 1)); });
 
     QImage image(508, 480, QImage::Format_RGB32);
     const double bare = nanosecondsEach(points, [&](int i) {

@@ -12,8 +12,7 @@ namespace planix {
 using display::Real;
 
 Planix::Planix(display::Runtime& runtime)
-    : explorer(runtime, panelControls(), panelMenus(), sizes)
-{
+    : explorer(runtime, panelControls(), panelMenus(), sizes) {
     explorer.mappax = [this](double x, double y) { return mappax(x, y); };
     explorer.mappay = [this](double x, double y) { return mappay(x, y); };
     explorer.valoriiniziali = [this] { valoriiniziali(); };
@@ -27,23 +26,26 @@ Planix::Planix(display::Runtime& runtime)
     explorer.collegaParametro("parb2", b2);
 }
 
-double Planix::mappax(double x, double y) const
-{
+double Planix::mappax(double x, double y) const {
     return ((Real(y) * a12 + Real(x) * a11) + b1).value();
 }
 
-double Planix::mappay(double x, double y) const
-{
+double Planix::mappay(double x, double y) const {
     return ((Real(y) * a22 + Real(x) * a21) + b2).value();
 }
 
-void Planix::valoriiniziali()
-{
+void Planix::valoriiniziali() {
     explorer.scriviValoriComuni({.nomemappa = QString(),
-                                 .xmin = -10, .xmax = 10, .ymin = -10, .ymax = 10,
-                                 .tmax = 30, .xstart = 4, .ystart = 9});
+                                 .xmin = -10,
+                                 .xmax = 10,
+                                 .ymin = -10,
+                                 .ymax = 10,
+                                 .tmax = 30,
+                                 .xstart = 4,
+                                 .ystart = 9});
     const std::pair<const char*, double> coefficienti[] = {
-        {"para11", 0.5}, {"para12", -0.5}, {"para21", 1}, {"para22", 0.6}, {"parb1", 0}, {"parb2", 0},
+        {"para11", 0.5}, {"para12", -0.5}, {"para21", 1},
+        {"para22", 0.6}, {"parb1", 0},     {"parb2", 0},
     };
     for (const auto& [box, value] : coefficienti)
         explorer.mainpanel.textBox(QString::fromLatin1(box)).setText(display::numberText(value));
@@ -51,8 +53,7 @@ void Planix::valoriiniziali()
 }
 
 // The warning neither undoes nor refuses the step; it ends a running Loop after it.
-void Planix::avvisoOverflow()
-{
+void Planix::avvisoOverflow() {
     const plane::statopiano& s = explorer.stato;
     if (std::fabs(s.xnuova) > 1000 || std::fabs(s.ynuova) > 1000) {
         explorer.runtime.msgBox("Possibile errore di overflow, evitare ulterori iterazioni");
@@ -61,8 +62,7 @@ void Planix::avvisoOverflow()
 }
 
 // Segments 1 pixel wide; thick points only where asked, and the width put back.
-void Planix::disegnaPasso(std::int32_t t)
-{
+void Planix::disegnaPasso(std::int32_t t) {
     const plane::statopiano& s = explorer.stato;
     display::Form& panel = explorer.mainpanel;
     display::Form &xvst = explorer.xvst, &yvst = explorer.yvst, &pianoxy = explorer.pianoxy;

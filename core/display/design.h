@@ -53,7 +53,7 @@ struct FormDesign {
     QString name;
     QString caption;
     int left = 0, top = 0, width = 0, height = 0; // the client area
-    bool plot = false; // a plot window: white, with a persistent image
+    bool plot = false;                            // a plot window: white, with a persistent image
     std::vector<ControlDesign> controls{};
     std::vector<MenuDesign> menus{};
 };
@@ -63,8 +63,8 @@ ControlDesign labelAt(const QString& name, const QString& caption, int left, int
                       int height, FontSpec font = {}, Alignment alignment = Alignment::Left);
 ControlDesign textBoxAt(const QString& name, int left, int top, int width, int height,
                         FontSpec font = {});
-ControlDesign checkBoxAt(const QString& name, const QString& caption, int left, int top,
-                         int width, int height, int value, FontSpec font = {});
+ControlDesign checkBoxAt(const QString& name, const QString& caption, int left, int top, int width,
+                         int height, int value, FontSpec font = {});
 ControlDesign buttonAt(const QString& name, const QString& caption, int left, int top, int width,
                        int height, FontSpec font = {});
 

@@ -100,8 +100,7 @@ private:
     void applyGeometry();
     QMargins frameMargins() const;
     void buildControls();
-    template <typename T> T& control(const QString& name)
-    {
+    template <typename T> T& control(const QString& name) {
         ensureLoaded();
         return wire<T>(name);
     }

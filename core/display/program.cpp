@@ -14,20 +14,19 @@ namespace display {
 
 namespace {
 
-void printLine(std::FILE* stream, const QString& line)
-{
+void printLine(std::FILE* stream, const QString& line) {
     const QByteArray bytes = line.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }
 
-bool readScript(const char* path, QString& script)
-{
+bool readScript(const char* path, QString& script) {
     QFile file;
-    const bool opened = std::strcmp(path, "-") == 0 ? file.open(stdin, QIODevice::ReadOnly)
-                                                    : (file.setFileName(QString::fromLocal8Bit(path)),
-                                                       file.open(QIODevice::ReadOnly));
+    const bool opened =
+        std::strcmp(path, "-") == 0
+            ? file.open(stdin, QIODevice::ReadOnly)
+            : (file.setFileName(QString::fromLocal8Bit(path)), file.open(QIODevice::ReadOnly));
     if (!opened)
         return false;
     script = QString::fromUtf8(file.readAll());
@@ -36,8 +35,7 @@ bool readScript(const char* path, QString& script)
 
 } // namespace
 
-int runProgram(int argc, char** argv, const char* title, const ProgramFactory& makeProgram)
-{
+int runProgram(int argc, char** argv, const char* title, const ProgramFactory& makeProgram) {
     const char* scriptPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {

@@ -53,8 +53,7 @@ private:
     void stamp(QPointF centre);
     void drawThinLine(QPointF a, QPointF b);
     void drawWideLine(QPointF a, QPointF b);
-    void notify(const QRect& r)
-    {
+    void notify(const QRect& r) {
         if (changed)
             changed(r);
     }

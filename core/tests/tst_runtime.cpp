@@ -15,22 +15,22 @@ namespace {
 // A panel with a box, a counter label, buttons and a menu, and one plot window.
 struct Toy {
     explicit Toy(Runtime& rt)
-        : panel(rt.declareForm({"panel",
-                                "Pannello",
-                                0,
-                                0,
-                                3000,
-                                1500,
-                                false,
-                                {textBoxAt("box", 0, 0, 1500, 300), labelAt("count", "0", 0, 400, 900, 300),
-                                 buttonAt("loop", "Loop", 0, 800, 900, 300),
-                                 buttonAt("stop", "Stop", 1000, 800, 900, 300),
-                                 buttonAt("boom", "Boom", 2000, 800, 900, 300),
-                                 checkBoxAt("flag", "flag", 2000, 0, 900, 300, 0)},
-                                {{"file", "&File", {{"esci", "&esci"}}}}})),
-          plot(rt.declareForm({"plot", "Grafico", 0, 1500, 3000, 1500, true})),
-          runtime(rt)
-    {
+        : panel(rt.declareForm(
+              {"panel",
+               "Pannello",
+               0,
+               0,
+               3000,
+               1500,
+               false,
+               {textBoxAt("box", 0, 0, 1500, 300), labelAt("count", "0", 0, 400, 900, 300),
+                buttonAt("loop", "Loop", 0, 800, 900, 300),
+                buttonAt("stop", "Stop", 1000, 800, 900, 300),
+                buttonAt("boom", "Boom", 2000, 800, 900, 300),
+                checkBoxAt("flag", "flag", 2000, 0, 900, 300, 0)},
+               {{"file", "&File", {{"esci", "&esci"}}},
+                {"scelte", "scelte", {{"uno", "&uno"}, {"due", "&due"}}, false}}})),
+          plot(rt.declareForm({"plot", "Grafico", 0, 1500, 3000, 1500, true})), runtime(rt) {
         panel.wire<TextBox>("box").onChange = [this] {
             const QString t = panel.textBox("box").text();
             log << "begin " + t;
@@ -58,6 +58,10 @@ struct Toy {
             log << QString("down %1 %2 %3").arg(button).arg(x).arg(y);
         };
         plot.onClick = [this] { log << "click"; };
+        panel.wire<MenuEntry>("uno").onClick = [this] { log << "uno"; };
+        panel.wire<MenuEntry>("due").onClick = [this] { log << "due"; };
+        panel.wire<MenuEntry>("uno").onClick = [this] { log << "uno"; };
+        panel.wire<MenuEntry>("due").onClick = [this] { log << "due"; };
     }
 
     Form& panel;
@@ -80,25 +84,23 @@ class TestRuntime : public QObject {
     Q_OBJECT
 
 private slots:
-    void changeRule_data()
-    {
+    void changeRule_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("log");
         QTest::newRow("one edit") << "set box 7" << QStringList{"begin 7", "end 7"};
-        QTest::newRow("identical write raises nothing") << "set box 7\nset box 7"
-                                                        << QStringList{"begin 7", "end 7"};
+        QTest::newRow("identical write raises nothing")
+            << "set box 7\nset box 7" << QStringList{"begin 7", "end 7"};
         QTest::newRow("write inside Change nests at once")
             << "set box 5a" << QStringList{"begin 5a", "begin 5", "end 5", "end 5a"};
         QTest::newRow("typing raises one Change a character")
             << "type box 12" << QStringList{"begin 1", "end 1", "begin 12", "end 12"};
-        QTest::newRow("backspaces") << "set box 12\nback box 2"
-                                    << QStringList{"begin 12", "end 12", "begin 1", "end 1",
-                                                   "begin ", "end "};
-        QTest::newRow("empty text") << "set box 3\nset box"
-                                    << QStringList{"begin 3", "end 3", "begin ", "end "};
+        QTest::newRow("backspaces")
+            << "set box 12\nback box 2"
+            << QStringList{"begin 12", "end 12", "begin 1", "end 1", "begin ", "end "};
+        QTest::newRow("empty text")
+            << "set box 3\nset box" << QStringList{"begin 3", "end 3", "begin ", "end "};
     }
-    void changeRule()
-    {
+    void changeRule() {
         QFETCH(QString, script);
         QFETCH(QStringList, log);
         ToySession s;
@@ -106,24 +108,21 @@ private slots:
         QCOMPARE(s.toy.log, log);
     }
 
-    void checkBoxValueRaisesClick()
-    {
+    void checkBoxValueRaisesClick() {
         ToySession s;
         s.run("click flag\nvalue flag 1\nvalue flag 0");
         QCOMPARE(s.toy.log, QStringList({"flag", "flag"}));
         QCOMPARE(s.shown("flag"), QString("0"));
     }
 
-    void errorIsTrappedAndTheProgramGoesOn()
-    {
+    void errorIsTrappedAndTheProgramGoesOn() {
         ToySession s;
         const QString out = s.run("set box 4\nclick boom\nprint box");
         QCOMPARE(out, QString("error: Overflow\nbox: 4\n"));
         QVERIFY(!s.runtime.ended());
     }
 
-    void errorAbandonsTheRunningLoop()
-    {
+    void errorAbandonsTheRunningLoop() {
         ToySession s;
         const QString out = s.run("click loop\nidle 2\nclick boom\nprint count\nprint count");
         // The loop took "idle 2" at step 1, idled at step 2, took the error at step 3
@@ -132,22 +131,20 @@ private slots:
         QVERIFY(!s.runtime.ended());
     }
 
-    void oneCommandPerHandOver()
-    {
+    void oneCommandPerHandOver() {
         ToySession s;
-        const QString out = s.run("click loop\nprint count\nidle 3\nprint count\nclick stop\nprint count");
+        const QString out =
+            s.run("click loop\nprint count\nidle 3\nprint count\nclick stop\nprint count");
         QCOMPARE(out, QString("count: 1\ncount: 5\ncount: 6\n"));
     }
 
-    void nestedLoopsEndWithOneStop()
-    {
+    void nestedLoopsEndWithOneStop() {
         ToySession s;
         const QString out = s.run("click loop\nclick loop\nclick stop\nprint count");
         QCOMPARE(out, QString("count: 2\n"));
     }
 
-    void scriptEndingInsideLoopEndsTheProgram()
-    {
+    void scriptEndingInsideLoopEndsTheProgram() {
         ToySession s;
         s.run("click loop\nidle 5");
         s.driver.runToEnd();
@@ -155,8 +152,7 @@ private slots:
         QCOMPARE(s.runtime.exitStatus(), 0);
     }
 
-    void exitDuringLoopEndsCleanly()
-    {
+    void exitDuringLoopEndsCleanly() {
         ToySession s;
         s.run("click loop\nclick esci\nprint count");
         QVERIFY(s.runtime.ended());
@@ -165,8 +161,7 @@ private slots:
         QVERIFY(!s.toy.panel.window()->isVisible());
     }
 
-    void badScriptStopsWithStatus2_data()
-    {
+    void badScriptStopsWithStatus2_data() {
         QTest::addColumn<QString>("script");
         QTest::newRow("unknown command") << "jump box";
         QTest::newRow("unknown control") << "click nothing";
@@ -174,8 +169,7 @@ private slots:
         QTest::newRow("not a number") << "move plot x 1";
         QTest::newRow("qualified unknown") << "print panel.nothing";
     }
-    void badScriptStopsWithStatus2()
-    {
+    void badScriptStopsWithStatus2() {
         QFETCH(QString, script);
         ToySession s;
         s.run(script + "\nset box 1");
@@ -185,28 +179,25 @@ private slots:
         QVERIFY(s.toy.log.isEmpty());
     }
 
-    void printShowsEveryKind()
-    {
+    void printShowsEveryKind() {
         ToySession s;
         s.toy.panel.button("boom").setEnabled(false);
-        const QString out =
-            s.run("set box 2,5\nprint box\nprint panel.count\nprint boom\nprint flag\nprint esci\nprint plot");
+        const QString out = s.run("set box 2,5\nprint box\nprint panel.count\nprint boom\nprint "
+                                  "flag\nprint esci\nprint plot");
         QCOMPARE(out, QString("box: 2,5\npanel.count: 0\nboom: Boom [disabled]\nflag: 0\n"
                               "esci: &esci\nplot: Grafico\n"));
         s.run("click boom"); // a disabled button takes no click
         QVERIFY(s.errors.isEmpty());
     }
 
-    void mouseInUserCoordinates()
-    {
+    void mouseInUserCoordinates() {
         ToySession s;
         s.toy.plot.scale(-1, 1, 1, -1);
         s.run("press plot 1 0.5 -0,25\npress plot 2 0 0");
         QCOMPARE(s.toy.log, QStringList({"down 1 0.5 -0.25", "click", "down 2 0 0"}));
     }
 
-    void formsLoadOnFirstReference()
-    {
+    void formsLoadOnFirstReference() {
         ToySession s;
         QCOMPARE(s.toy.plotLoads, 0);
         s.toy.plot.caption();
@@ -216,8 +207,7 @@ private slots:
         QCOMPARE(s.output, QString("plot: 0 1500 3000 1500\n"));
     }
 
-    void closedPlotComesBackWithItsPicture()
-    {
+    void closedPlotComesBackWithItsPicture() {
         ToySession s;
         Form& plot = s.toy.plot;
         plot.show();
@@ -232,15 +222,24 @@ private slots:
         QCOMPARE(plot.picture().pixelAt(5, 5), toQRgb(qbColor(12)));
     }
 
-    void closingThePanelEndsTheProgram()
-    {
+    void closingThePanelEndsTheProgram() {
         ToySession s;
         s.toy.panel.closeBox();
         QVERIFY(s.runtime.ended());
     }
 
-    void inputAndMessageBoxes()
-    {
+    void popupMenuTakesTheQueuedChoice() {
+        ToySession s;
+        s.run("choose due");
+        s.toy.panel.popupMenu(s.toy.panel.menu("scelte"));
+        s.toy.panel.popupMenu(s.toy.panel.menu("scelte")); // none queued: nothing chosen
+        QCOMPARE(s.toy.log, QStringList({"due"}));
+        s.run("choose tre");
+        s.runtime.raise([&] { s.toy.panel.popupMenu(s.toy.panel.menu("scelte")); });
+        QCOMPARE(s.runtime.exitStatus(), 2);
+    }
+
+    void inputAndMessageBoxes() {
         ToySession s;
         s.run("answer 42\naccept\ncancel");
         QCOMPARE(s.runtime.inputBox("Quanto?", {}, "7"), QString("42"));
@@ -248,8 +247,9 @@ private slots:
         QCOMPARE(s.runtime.inputBox("Quanto?", {}, "7"), QString());
         QCOMPARE(s.runtime.inputBox("Ancora?", {}, "1"), QString()); // none queued: cancel
         s.runtime.msgBox("Fatto");
-        QCOMPARE(s.output, QString("inputbox: Quanto? | 7\ninputbox: Quanto? | 7\n"
-                                   "inputbox: Quanto? | 7\ninputbox: Ancora? | 1\nmsgbox: Fatto\n"));
+        QCOMPARE(s.output,
+                 QString("inputbox: Quanto? | 7\ninputbox: Quanto? | 7\n"
+                         "inputbox: Quanto? | 7\ninputbox: Ancora? | 1\nmsgbox: Fatto\n"));
     }
 };
 

@@ -14,22 +14,20 @@ Q_DECLARE_METATYPE(Locale)
 namespace {
 
 struct Planix : testsupport::Session {
-    explicit Planix(Locale locale = Locale::Italian) : Session(planix::title), program(runtime)
-    {
+    explicit Planix(Locale locale = Locale::Italian) : Session(planix::title), program(runtime) {
         testsupport::pinLocale(locale);
         runtime.start();
     }
     plane::statopiano& stato() { return program.explorer.stato; }
     // A map that doubles x and forgets y: the warning's edge cases.
-    void doubling()
-    {
-        run("set para11 2\nset para12 0\nset para21 0\nset para22 0\nclick Reset");
-    }
+    void doubling() { run("set para11 2\nset para12 0\nset para21 0\nset para22 0\nclick Reset"); }
 
     planix::Planix program;
 };
 
-QRgb paletteRgb(int i) { return display::toQRgb(display::qbColor(i)); }
+QRgb paletteRgb(int i) {
+    return display::toQRgb(display::qbColor(i));
+}
 
 } // namespace
 
@@ -39,15 +37,13 @@ class TestPlanix : public QObject {
 private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
-    void startupDefaults_data()
-    {
+    void startupDefaults_data() {
         QTest::addColumn<Locale>("locale");
         QTest::addColumn<QString>("a11");
         QTest::newRow("it") << Locale::Italian << "0,5";
         QTest::newRow("en") << Locale::English << "0.5";
     }
-    void startupDefaults()
-    {
+    void startupDefaults() {
         QFETCH(Locale, locale);
         QFETCH(QString, a11);
         Planix p(locale);
@@ -64,21 +60,21 @@ private slots:
         QCOMPARE(p.stato().contacolore, std::int16_t(2));
     }
 
-    void firstThreeSteps_data()
-    {
+    void firstThreeSteps_data() {
         QTest::addColumn<Locale>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("it") << Locale::Italian
-                            << "xold: 4\nyold: 9\nxnew: -2,5\nynew: 9,4\n"
-                               "xold: -2,5\nyold: 9,4\nxnew: -5,95\nynew: 3,14\n"
-                               "xold: -5,95\nyold: 3,14\nxnew: -4,545\nynew: -4,066\niterazioni: 3\n";
-        QTest::newRow("en") << Locale::English
-                            << "xold: 4\nyold: 9\nxnew: -2.5\nynew: 9.4\n"
-                               "xold: -2.5\nyold: 9.4\nxnew: -5.95\nynew: 3.14\n"
-                               "xold: -5.95\nyold: 3.14\nxnew: -4.545\nynew: -4.066\niterazioni: 3\n";
+        QTest::newRow("it")
+            << Locale::Italian
+            << "xold: 4\nyold: 9\nxnew: -2,5\nynew: 9,4\n"
+               "xold: -2,5\nyold: 9,4\nxnew: -5,95\nynew: 3,14\n"
+               "xold: -5,95\nyold: 3,14\nxnew: -4,545\nynew: -4,066\niterazioni: 3\n";
+        QTest::newRow("en")
+            << Locale::English
+            << "xold: 4\nyold: 9\nxnew: -2.5\nynew: 9.4\n"
+               "xold: -2.5\nyold: 9.4\nxnew: -5.95\nynew: 3.14\n"
+               "xold: -5.95\nyold: 3.14\nxnew: -4.545\nynew: -4.066\niterazioni: 3\n";
     }
-    void firstThreeSteps()
-    {
+    void firstThreeSteps() {
         QFETCH(Locale, locale);
         QFETCH(QString, expected);
         Planix p(locale);
@@ -93,8 +89,7 @@ private slots:
         QVERIFY(std::abs(p.stato().xvecchia) < 1e-3);
     }
 
-    void stepsAreDrawn()
-    {
+    void stepsAreDrawn() {
         Planix p;
         p.run("click next");
         // After start-up the orbit is practically black: ForeColor 5 in the phase plane,
@@ -110,8 +105,7 @@ private slots:
         QCOMPARE(p.program.explorer.pianoxy.picture().pixelAt(7, 7), qRgb(255, 255, 255));
     }
 
-    void colourCyclesWithTheStartPoint()
-    {
+    void colourCyclesWithTheStartPoint() {
         Planix p;
         p.run("click Reset\nclick next");
         QCOMPARE(p.program.explorer.pianoxy.picture().pixelAt(-2.5, 9.4), paletteRgb(5));
@@ -120,15 +114,13 @@ private slots:
         QCOMPARE(p.program.explorer.xvst.foreColor(), display::qbColor(6));
     }
 
-    void overflowWarning_data()
-    {
+    void overflowWarning_data() {
         QTest::addColumn<QString>("a11");
         QTest::addColumn<int>("stepsWithoutWarning");
         QTest::newRow("1024 at the eighth step") << "2" << 7;
         QTest::newRow("exactly 1000 is no warning") << "250" << 100;
     }
-    void overflowWarning()
-    {
+    void overflowWarning() {
         QFETCH(QString, a11);
         QFETCH(int, stepsWithoutWarning);
         Planix p;
@@ -146,12 +138,11 @@ private slots:
         QCOMPARE(p.shown("xnew"), QString("512"));
         QCOMPARE(p.run("click next"),
                  QString("msgbox: Possibile errore di overflow, evitare ulterori iterazioni\n"));
-        QCOMPARE(p.shown("xnew"), QString("1024")); // the step is not undone
+        QCOMPARE(p.shown("xnew"), QString("1024"));       // the step is not undone
         QCOMPARE(p.run("click next").count("msgbox"), 1); // and warns again
     }
 
-    void loopPastTheBoundWarnsOnceAndEnds()
-    {
+    void loopPastTheBoundWarnsOnceAndEnds() {
         Planix p;
         p.doubling();
         QCOMPARE(p.run("click loop\nidle 20\nprint xnew"),
@@ -163,8 +154,7 @@ private slots:
         QVERIFY(!p.runtime.ended());
     }
 
-    void transientRunsWithoutWarning()
-    {
+    void transientRunsWithoutWarning() {
         Planix p;
         p.doubling();
         QCOMPARE(p.run("set Transitorio 50"), QString());
@@ -173,22 +163,24 @@ private slots:
         QCOMPARE(p.shown("iterazioni"), QString("51"));
     }
 
-    void transientEdgeCases_data()
-    {
+    void transientEdgeCases_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("iterazione");
         QTest::addColumn<double>("x"); // with the doubling map from x = 4
         // The box holds "0": the 2 replaces it in one edit, then the 0 is typed.
-        QTest::newRow("typed digit by digit")
-            << "set Transitorio 2\ntype Transitorio 0" << "20" << 20 << 4.0 * (1 << 22);
-        QTest::newRow("rewritten text runs twice") << "set Transitorio 5a" << "5" << 5 << 4.0 * (1 << 10);
-        QTest::newRow("comma reads as Val, rewritten") << "set Transitorio 2,5" << "2" << 2 << 64.0;
-        QTest::newRow("appended to the 0") << "type Transitorio 3" << "3" << 3 << 256.0;
-        QTest::newRow("negative") << "set Transitorio -3" << "-3" << -3 << 4.0;
+        QTest::newRow("typed digit by digit") << "set Transitorio 2\ntype Transitorio 0"
+                                              << "20" << 20 << 4.0 * (1 << 22);
+        QTest::newRow("rewritten text runs twice") << "set Transitorio 5a"
+                                                   << "5" << 5 << 4.0 * (1 << 10);
+        QTest::newRow("comma reads as Val, rewritten") << "set Transitorio 2,5"
+                                                       << "2" << 2 << 64.0;
+        QTest::newRow("appended to the 0") << "type Transitorio 3"
+                                           << "3" << 3 << 256.0;
+        QTest::newRow("negative") << "set Transitorio -3"
+                                  << "-3" << -3 << 4.0;
     }
-    void transientEdgeCases()
-    {
+    void transientEdgeCases() {
         QFETCH(QString, script);
         QFETCH(QString, box);
         QFETCH(int, iterazione);
@@ -201,8 +193,7 @@ private slots:
         QCOMPARE(p.stato().xvecchia, x);
     }
 
-    void resetRunsTheTransientFromEachStartCoordinate()
-    {
+    void resetRunsTheTransientFromEachStartCoordinate() {
         Planix p;
         p.run("set para11 1\nset para12 1\nset para21 0\nset para22 1\nset Transitorio 2");
         p.run("set xstart 0\nset ystart 1\nclick Reset");
@@ -212,8 +203,7 @@ private slots:
         QCOMPARE(p.stato().iterazione, 2);
     }
 
-    void timeAxisWraps()
-    {
+    void timeAxisWraps() {
         Planix p;
         p.run("set tma 4\nclick Reset");
         p.run("click next\nclick next\nclick next");
@@ -226,21 +216,27 @@ private slots:
         QCOMPARE(xvst.picture().pixelAt(1, p.stato().xnuova), paletteRgb(5));
     }
 
-    void errorsKeepTheProgramAlive_data()
-    {
+    void errorsKeepTheProgramAlive_data() {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("error");
-        QTest::newRow("typed overflow") << "set xstart 1e400" << "Overflow";
-        QTest::newRow("time window 0") << "set tma 0\nclick next" << "Divisione per zero";
-        QTest::newRow("time window 0.4") << "set tma 0,4\nclick next" << "Divisione per zero";
-        QTest::newRow("time window too wide") << "set tma 3e9\nclick next" << "Overflow";
-        QTest::newRow("transient 40000") << "set Transitorio 40000" << "Overflow";
-        QTest::newRow("transient 32767") << "set Transitorio 32767" << "Overflow";
-        QTest::newRow("orbit to infinity") << "set para11 1e200\nclick next\nclick next" << "Overflow";
-        QTest::newRow("equal ranges") << "set xma -10\nclick Reset" << "Chiamata di routine o argomento non valido";
+        QTest::newRow("typed overflow") << "set xstart 1e400"
+                                        << "Overflow";
+        QTest::newRow("time window 0") << "set tma 0\nclick next"
+                                       << "Divisione per zero";
+        QTest::newRow("time window 0.4") << "set tma 0,4\nclick next"
+                                         << "Divisione per zero";
+        QTest::newRow("time window too wide") << "set tma 3e9\nclick next"
+                                              << "Overflow";
+        QTest::newRow("transient 40000") << "set Transitorio 40000"
+                                         << "Overflow";
+        QTest::newRow("transient 32767") << "set Transitorio 32767"
+                                         << "Overflow";
+        QTest::newRow("orbit to infinity") << "set para11 1e200\nclick next\nclick next"
+                                           << "Overflow";
+        QTest::newRow("equal ranges") << "set xma -10\nclick Reset"
+                                      << "Chiamata di routine o argomento non valido";
     }
-    void errorsKeepTheProgramAlive()
-    {
+    void errorsKeepTheProgramAlive() {
         QFETCH(QString, script);
         QFETCH(QString, error);
         Planix p;
@@ -252,8 +248,7 @@ private slots:
         QCOMPARE(p.run("click next\nprint xnew"), QString("xnew: -2,5\n"));
     }
 
-    void loopEndsAtAnError()
-    {
+    void loopEndsAtAnError() {
         Planix p;
         p.run("set para11 1e100\nset para22 1e100\nclick loop\nidle 50");
         QVERIFY(p.output.contains("error: Overflow"));
@@ -261,8 +256,7 @@ private slots:
         QCOMPARE(p.run("print Transitorio"), QString("Transitorio: 0\n"));
     }
 
-    void typedCommaSetsTheCoefficient()
-    {
+    void typedCommaSetsTheCoefficient() {
         Planix p;
         p.run("set para12 0,5");
         QCOMPARE(p.program.a12, 0.5);
@@ -272,15 +266,13 @@ private slots:
         QCOMPARE(p.program.b1, 0.0);
     }
 
-    void mouseReadout()
-    {
+    void mouseReadout() {
         Planix p;
         QCOMPARE(p.run("move pianoxy 2.5 -1,25\nprint Mousex\nprint Mousey"),
                  QString("Mousex: 2,5\nMousey: -1,25\n"));
     }
 
-    void windowsTileTheScreen()
-    {
+    void windowsTileTheScreen() {
         Planix p;
         QCOMPARE(p.run("geometry mainpanel\ngeometry pianoxy\ngeometry xvst\ngeometry yvst")
                      .split('\n')
@@ -292,8 +284,7 @@ private slots:
         QCOMPARE(p.shown("xvst"), QString("x versus time"));
     }
 
-    void exitUnloadsEverything()
-    {
+    void exitUnloadsEverything() {
         Planix p;
         p.run("click loop\nclick esci\nprint xnew");
         QVERIFY(p.runtime.ended());
