@@ -21,7 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-template <typename F> double nanosecondsEach(int count, F&& f) {
+template <typename F> double nanosecondsEach(int count, F&& f)
+{
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i)
         f(i);
@@ -29,13 +30,12 @@ template <typename F> double nanosecondsEach(int count, F&& f) {
 }
 
 // A point that wanders over the whole window, as an orbit does.
-double wander(int i) {
-    return double((std::int64_t(i) * 7919) % 1000) / 100.0 - 5.0;
-}
+double wander(int i) { return double((std::int64_t(i) * 7919) % 1000) / 100.0 - 5.0; }
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

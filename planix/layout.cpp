@@ -9,13 +9,14 @@ using namespace display;
 
 namespace {
 
-void shift(std::vector<ControlDesign>& controls, std::initializer_list<const char*> names, int dx) {
+void shift(std::vector<ControlDesign>& controls, std::initializer_list<const char*> names, int dx)
+{
     for (const char* name : names)
         controlIn(controls, QString::fromLatin1(name)).left += dx;
 }
 
-void place(std::vector<ControlDesign>& controls, const char* name, int left, int top,
-           int width = 0) {
+void place(std::vector<ControlDesign>& controls, const char* name, int left, int top, int width = 0)
+{
     ControlDesign& c = controlIn(controls, QString::fromLatin1(name));
     c.left = left;
     c.top = top;
@@ -25,7 +26,8 @@ void place(std::vector<ControlDesign>& controls, const char* name, int left, int
 
 // A coefficient box with its letter and the letter's subscript at its lower right.
 void coefficient(std::vector<ControlDesign>& controls, const char* box, const char* letter,
-                 const char* subscript, int left, int top) {
+                 const char* subscript, int left, int top)
+{
     const QString suffix = QString::fromLatin1(box).mid(3); // "para11" -> "11"
     controls.push_back(labelAt(QStringLiteral("lettera") + suffix, QString::fromLatin1(letter),
                                left - 480, top, 300, 420, timesNewRoman(18, false, true)));
@@ -34,7 +36,8 @@ void coefficient(std::vector<ControlDesign>& controls, const char* box, const ch
     controls.push_back(textBoxAt(QString::fromLatin1(box), left, top, 1050, 420, sansSerif(12)));
 }
 
-ControlDesign formula(const char* name, const char* caption, int left, int top, double points) {
+ControlDesign formula(const char* name, const char* caption, int left, int top, double points)
+{
     ControlDesign c = labelAt(QString::fromLatin1(name), QString::fromLatin1(caption), left, top,
                               points > 10 ? 3255 : 255, points > 10 ? 375 : 255,
                               timesNewRoman(points, false, true));
@@ -44,7 +47,8 @@ ControlDesign formula(const char* name, const char* caption, int left, int top, 
 
 } // namespace
 
-std::vector<ControlDesign> panelControls() {
+std::vector<ControlDesign> panelControls()
+{
     std::vector<ControlDesign> c = plane::commonPanelControls();
     shift(c,
           {"xstart", "ystart", "xold", "yold", "xnew", "ynew", "iterazioni", "Label3(0)",
@@ -81,8 +85,6 @@ std::vector<ControlDesign> panelControls() {
     return c;
 }
 
-std::vector<MenuDesign> panelMenus() {
-    return {{"file", "&File", {{"esci", "&esci"}}}};
-}
+std::vector<MenuDesign> panelMenus() { return {{"file", "&File", {{"esci", "&esci"}}}}; }
 
 } // namespace planix

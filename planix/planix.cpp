@@ -11,8 +11,8 @@ namespace planix {
 
 using display::Real;
 
-Planix::Planix(display::Runtime& runtime)
-    : explorer(runtime, panelControls(), panelMenus(), sizes) {
+Planix::Planix(display::Runtime& runtime) : explorer(runtime, panelControls(), panelMenus(), sizes)
+{
     explorer.mappax = [this](double x, double y) { return mappax(x, y); };
     explorer.mappay = [this](double x, double y) { return mappay(x, y); };
     explorer.valoriiniziali = [this] { valoriiniziali(); };
@@ -26,15 +26,18 @@ Planix::Planix(display::Runtime& runtime)
     explorer.collegaParametro("parb2", b2);
 }
 
-double Planix::mappax(double x, double y) const {
+double Planix::mappax(double x, double y) const
+{
     return ((Real(y) * a12 + Real(x) * a11) + b1).value();
 }
 
-double Planix::mappay(double x, double y) const {
+double Planix::mappay(double x, double y) const
+{
     return ((Real(y) * a22 + Real(x) * a21) + b2).value();
 }
 
-void Planix::valoriiniziali() {
+void Planix::valoriiniziali()
+{
     explorer.scriviValoriComuni({.nomemappa = QString(),
                                  .xmin = -10,
                                  .xmax = 10,
@@ -53,7 +56,8 @@ void Planix::valoriiniziali() {
 }
 
 // The warning neither undoes nor refuses the step; it ends a running Loop after it.
-void Planix::avvisoOverflow() {
+void Planix::avvisoOverflow()
+{
     const plane::statopiano& s = explorer.stato;
     if (std::fabs(s.xnuova) > 1000 || std::fabs(s.ynuova) > 1000) {
         explorer.runtime.msgBox("Possibile errore di overflow, evitare ulterori iterazioni");
@@ -62,7 +66,8 @@ void Planix::avvisoOverflow() {
 }
 
 // Segments 1 pixel wide; thick points only where asked, and the width put back.
-void Planix::disegnaPasso(std::int32_t t) {
+void Planix::disegnaPasso(std::int32_t t)
+{
     const plane::statopiano& s = explorer.stato;
     display::Form& panel = explorer.mainpanel;
     display::Form &xvst = explorer.xvst, &yvst = explorer.yvst, &pianoxy = explorer.pianoxy;

@@ -2,7 +2,8 @@
 
 namespace display {
 
-double power(double x, double y) {
+double power(double x, double y)
+{
     if (x == 0.0 && y < 0.0)
         raiseDivisionByZero();
     if (x < 0.0 && std::trunc(y) != y)

@@ -21,7 +21,8 @@ public:
     friend Real operator+(Real a, Real b) { return checked(a.v_ + b.v_); }
     friend Real operator-(Real a, Real b) { return checked(a.v_ - b.v_); }
     friend Real operator*(Real a, Real b) { return checked(a.v_ * b.v_); }
-    friend Real operator/(Real a, Real b) {
+    friend Real operator/(Real a, Real b)
+    {
         if (b.v_ == 0.0) {
             if (a.v_ == 0.0)
                 raiseOverflow(); // 0/0 has no value at all
@@ -34,7 +35,8 @@ public:
     Real& operator-=(Real b) { return *this = *this - b; }
     Real& operator*=(Real b) { return *this = *this * b; }
 
-    static Real checked(double r) {
+    static Real checked(double r)
+    {
         if (!std::isfinite(r))
             raiseOverflow();
         return Real(r);
@@ -48,7 +50,8 @@ private:
 // power, an invalid argument for a negative base under a fractional power.
 double power(double x, double y);
 
-template <std::signed_integral T> T checkedAdd(T a, T b) {
+template <std::signed_integral T> T checkedAdd(T a, T b)
+{
     T r;
     if (__builtin_add_overflow(a, b, &r))
         raiseOverflow();
@@ -56,7 +59,8 @@ template <std::signed_integral T> T checkedAdd(T a, T b) {
 }
 
 // The remainder takes the sign of the dividend, as the counters' time positions need.
-template <std::signed_integral T> T checkedMod(T a, T b) {
+template <std::signed_integral T> T checkedMod(T a, T b)
+{
     if (b == 0)
         raiseDivisionByZero();
     if (b == -1)

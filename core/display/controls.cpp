@@ -15,7 +15,8 @@ namespace display {
 
 namespace {
 
-QFont fontFor(const FontSpec& spec) {
+QFont fontFor(const FontSpec& spec)
+{
     QFont font;
     if (spec.family == FontSpec::TimesNewRoman) {
         font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
@@ -34,7 +35,8 @@ QFont fontFor(const FontSpec& spec) {
     return font;
 }
 
-QWidget* placed(QWidget* widget, const ControlDesign& d) {
+QWidget* placed(QWidget* widget, const ControlDesign& d)
+{
     widget->setGeometry(d.left / twipsPerPixel, d.top / twipsPerPixel, d.width / twipsPerPixel,
                         d.height / twipsPerPixel);
     widget->setFont(fontFor(d.font));
@@ -51,7 +53,8 @@ QWidget* placed(QWidget* widget, const ControlDesign& d) {
     return widget;
 }
 
-Qt::Alignment alignmentOf(Alignment a) {
+Qt::Alignment alignmentOf(Alignment a)
+{
     switch (a) {
     case Alignment::Right:
         return Qt::AlignRight | Qt::AlignTop;
@@ -65,21 +68,19 @@ Qt::Alignment alignmentOf(Alignment a) {
 } // namespace
 
 Control::Control(Runtime& runtime, const ControlDesign& design, QWidget* widget)
-    : runtime_(runtime), design_(design), widget_(placed(widget, design)) {}
+    : runtime_(runtime), design_(design), widget_(placed(widget, design))
+{
+    widget_->setEnabled(design.enabled);
+}
 
-bool Control::enabled() const {
-    return widget_->isEnabled();
-}
-void Control::setEnabled(bool enabled) {
-    widget_->setEnabled(enabled);
-}
-void Control::restoreDesign() {
-    widget_->setEnabled(true);
-}
+bool Control::enabled() const { return widget_->isEnabled(); }
+void Control::setEnabled(bool enabled) { widget_->setEnabled(enabled); }
+void Control::restoreDesign() { widget_->setEnabled(design_.enabled); }
 
 TextBox::TextBox(Runtime& runtime, const ControlDesign& design, QWidget* parent)
     : Control(runtime, design, new QLineEdit(design.caption, parent)),
-      edit_(static_cast<QLineEdit*>(widget_)) {
+      edit_(static_cast<QLineEdit*>(widget_))
+{
     edit_->setAlignment(alignmentOf(design.alignment) & Qt::AlignHorizontal_Mask);
     // Only the user's own edits come through here; code writes raise Change themselves.
     QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this] {
@@ -90,11 +91,10 @@ TextBox::TextBox(Runtime& runtime, const ControlDesign& design, QWidget* parent)
     });
 }
 
-QString TextBox::text() const {
-    return edit_->text();
-}
+QString TextBox::text() const { return edit_->text(); }
 
-void TextBox::setText(const QString& text) {
+void TextBox::setText(const QString& text)
+{
     if (text == edit_->text())
         return;
     edit_->setText(text);
@@ -102,24 +102,28 @@ void TextBox::setText(const QString& text) {
         onChange();
 }
 
-void TextBox::type(const QString& text) {
+void TextBox::type(const QString& text)
+{
     for (const QChar c : text)
         runtime_.raise([this, c] { setText(edit_->text() + c); });
 }
 
-void TextBox::backspace() {
+void TextBox::backspace()
+{
     runtime_.raise(
         [this] { setText(edit_->text().chopped(qMin<qsizetype>(1, edit_->text().size()))); });
 }
 
-void TextBox::restoreDesign() {
+void TextBox::restoreDesign()
+{
     Control::restoreDesign();
     edit_->setText(design_.caption);
 }
 
 CheckBox::CheckBox(Runtime& runtime, const ControlDesign& design, QWidget* parent)
     : Control(runtime, design, new QCheckBox(design.caption, parent)),
-      box_(static_cast<QCheckBox*>(widget_)) {
+      box_(static_cast<QCheckBox*>(widget_))
+{
     box_->setChecked(design.value == 1);
     QObject::connect(box_, &QCheckBox::toggled, box_, [this] {
         if (updating_)
@@ -131,11 +135,10 @@ CheckBox::CheckBox(Runtime& runtime, const ControlDesign& design, QWidget* paren
     });
 }
 
-int CheckBox::value() const {
-    return box_->isChecked() ? 1 : 0;
-}
+int CheckBox::value() const { return box_->isChecked() ? 1 : 0; }
 
-void CheckBox::setValue(int value) {
+void CheckBox::setValue(int value)
+{
     if (value != 0 && value != 1)
         raiseInvalidArgument();
     if (value == this->value())
@@ -147,7 +150,8 @@ void CheckBox::setValue(int value) {
         onClick();
 }
 
-void CheckBox::restoreDesign() {
+void CheckBox::restoreDesign()
+{
     Control::restoreDesign();
     updating_ = true;
     box_->setChecked(design_.value == 1);
@@ -156,19 +160,17 @@ void CheckBox::restoreDesign() {
 
 Button::Button(Runtime& runtime, const ControlDesign& design, QWidget* parent)
     : Control(runtime, design, new QPushButton(design.caption, parent)),
-      button_(static_cast<QPushButton*>(widget_)) {
+      button_(static_cast<QPushButton*>(widget_))
+{
     button_->setAutoDefault(false);
     QObject::connect(button_, &QPushButton::clicked, button_, [this] { click(); });
 }
 
-QString Button::caption() const {
-    return button_->text();
-}
-void Button::setCaption(const QString& caption) {
-    button_->setText(caption);
-}
+QString Button::caption() const { return button_->text(); }
+void Button::setCaption(const QString& caption) { button_->setText(caption); }
 
-void Button::click() {
+void Button::click()
+{
     runtime_.raise([this] {
         if (onClick)
             onClick();
@@ -177,7 +179,8 @@ void Button::click() {
 
 ScrollBar::ScrollBar(Runtime& runtime, const ControlDesign& design, QWidget* parent)
     : Control(runtime, design, new QScrollBar(Qt::Horizontal, parent)),
-      bar_(static_cast<QScrollBar*>(widget_)) {
+      bar_(static_cast<QScrollBar*>(widget_))
+{
     bar_->setRange(design.minimum, design.maximum);
     bar_->setValue(design.value);
     QObject::connect(bar_, &QScrollBar::valueChanged, bar_, [this] {
@@ -190,11 +193,10 @@ ScrollBar::ScrollBar(Runtime& runtime, const ControlDesign& design, QWidget* par
     });
 }
 
-int ScrollBar::value() const {
-    return bar_->value();
-}
+int ScrollBar::value() const { return bar_->value(); }
 
-void ScrollBar::setValue(int value) {
+void ScrollBar::setValue(int value)
+{
     if (value < bar_->minimum() || value > bar_->maximum())
         raiseInvalidArgument();
     if (value == bar_->value())
@@ -206,7 +208,8 @@ void ScrollBar::setValue(int value) {
         onChange();
 }
 
-void ScrollBar::restoreDesign() {
+void ScrollBar::restoreDesign()
+{
     Control::restoreDesign();
     updating_ = true;
     bar_->setValue(design_.value);
@@ -214,7 +217,8 @@ void ScrollBar::restoreDesign() {
 }
 
 Label::Label(Runtime& runtime, const ControlDesign& design, QWidget* parent)
-    : Control(runtime, design, new QLabel(design.caption, parent)) {
+    : Control(runtime, design, new QLabel(design.caption, parent))
+{
     auto* label = static_cast<QLabel*>(widget_);
     label->setAlignment(alignmentOf(design.alignment));
     label->setWordWrap(true);
@@ -222,20 +226,18 @@ Label::Label(Runtime& runtime, const ControlDesign& design, QWidget* parent)
         label->setFrameStyle(QFrame::Box | QFrame::Sunken);
 }
 
-QString Label::caption() const {
-    return static_cast<QLabel*>(widget_)->text();
-}
-void Label::setCaption(const QString& caption) {
-    static_cast<QLabel*>(widget_)->setText(caption);
-}
+QString Label::caption() const { return static_cast<QLabel*>(widget_)->text(); }
+void Label::setCaption(const QString& caption) { static_cast<QLabel*>(widget_)->setText(caption); }
 
-void Label::restoreDesign() {
+void Label::restoreDesign()
+{
     Control::restoreDesign();
     setCaption(design_.caption);
 }
 
 MenuEntry::MenuEntry(Runtime& runtime, const MenuDesign& design, QWidget* owner)
-    : runtime_(runtime), design_(design) {
+    : runtime_(runtime), design_(design)
+{
     if (design.entries.empty()) {
         action_ = new QAction(design.caption, owner);
         QObject::connect(action_, &QAction::triggered, action_, [this] { click(); });
@@ -251,20 +253,13 @@ MenuEntry::MenuEntry(Runtime& runtime, const MenuDesign& design, QWidget* owner)
 
 MenuEntry::~MenuEntry() = default;
 
-QString MenuEntry::caption() const {
-    return action_->text();
-}
-void MenuEntry::setCaption(const QString& caption) {
-    action_->setText(caption);
-}
-bool MenuEntry::enabled() const {
-    return action_->isEnabled();
-}
-void MenuEntry::setEnabled(bool enabled) {
-    action_->setEnabled(enabled);
-}
+QString MenuEntry::caption() const { return action_->text(); }
+void MenuEntry::setCaption(const QString& caption) { action_->setText(caption); }
+bool MenuEntry::enabled() const { return action_->isEnabled(); }
+void MenuEntry::setEnabled(bool enabled) { action_->setEnabled(enabled); }
 
-MenuEntry* MenuEntry::find(const QString& name) {
+MenuEntry* MenuEntry::find(const QString& name)
+{
     if (design_.name == name)
         return this;
     for (auto& entry : entries_)
@@ -273,7 +268,8 @@ MenuEntry* MenuEntry::find(const QString& name) {
     return nullptr;
 }
 
-void MenuEntry::click() {
+void MenuEntry::click()
+{
     runtime_.raise([this] {
         if (onClick)
             onClick();

@@ -13,17 +13,17 @@ namespace display {
 
 namespace {
 
-bool isBlank(QChar c) {
+bool isBlank(QChar c)
+{
     return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
            c == QLatin1Char('\r');
 }
 
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // Parses a plain ASCII number ("-12.5e3") already known to be well formed.
-double parseNumber(const std::string& s) {
+double parseNumber(const std::string& s)
+{
     double result = 0.0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), result);
     if (ec == std::errc::result_out_of_range) {
@@ -51,7 +51,8 @@ double parseNumber(const std::string& s) {
 
 // Scans digits, an optional point and digits, and an exponent, from text[i]; appends the
 // number in ASCII to out. Returns false when no digit was found.
-bool scanNumber(const QString& text, qsizetype& i, QChar point, std::string& out) {
+bool scanNumber(const QString& text, qsizetype& i, QChar point, std::string& out)
+{
     bool anyDigit = false;
     while (i < text.size() && isDigit(text[i])) {
         out += char(text[i].unicode());
@@ -91,7 +92,8 @@ struct Decimal {
     int exponent = 0;   // decimal exponent of the first digit
 };
 
-Decimal roundToSignificant(double value, int digits) {
+Decimal roundToSignificant(double value, int digits)
+{
     char buffer[64];
     const auto res = std::to_chars(buffer, buffer + sizeof buffer, value,
                                    std::chars_format::scientific, digits - 1);
@@ -112,7 +114,8 @@ Decimal roundToSignificant(double value, int digits) {
     return d;
 }
 
-QString significantText(double value, int digits) {
+QString significantText(double value, int digits)
+{
     if (value == 0.0)
         return QStringLiteral("0");
     const Decimal d = roundToSignificant(value, digits);
@@ -140,7 +143,8 @@ QString significantText(double value, int digits) {
     return out;
 }
 
-template <typename T> T roundToInteger(double value) {
+template <typename T> T roundToInteger(double value)
+{
     const double r = std::nearbyint(value); // the default rounding mode: half to even
     if (!(r >= double(std::numeric_limits<T>::min()) && r <= double(std::numeric_limits<T>::max())))
         raiseOverflow();
@@ -151,12 +155,14 @@ std::uint32_t randomSeed = 0x50000;
 
 } // namespace
 
-QChar decimalSeparator() {
+QChar decimalSeparator()
+{
     const QString point = QLocale().decimalPoint();
     return point.isEmpty() ? QLatin1Char('.') : point[0];
 }
 
-double val(const QString& text) {
+double val(const QString& text)
+{
     qsizetype i = 0;
     while (i < text.size() && isBlank(text[i]))
         ++i;
@@ -171,7 +177,8 @@ double val(const QString& text) {
     return parseNumber(number);
 }
 
-double toDouble(const QString& text) {
+double toDouble(const QString& text)
+{
     const QString t = text.trimmed();
     qsizetype i = 0;
     std::string number;
@@ -185,15 +192,12 @@ double toDouble(const QString& text) {
     return parseNumber(number);
 }
 
-QString numberText(double value) {
-    return significantText(value, 15);
-}
+QString numberText(double value) { return significantText(value, 15); }
 
-QString singleText(float value) {
-    return significantText(double(value), 7);
-}
+QString singleText(float value) { return significantText(double(value), 7); }
 
-QString format(double value, const QString& pattern) {
+QString format(double value, const QString& pattern)
+{
     const qsizetype point = pattern.indexOf(QLatin1Char('.'));
     const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
     char buffer[400];
@@ -215,26 +219,20 @@ QString format(double value, const QString& pattern) {
     return out;
 }
 
-std::int16_t toInt16(double value) {
-    return roundToInteger<std::int16_t>(value);
-}
-std::int32_t toInt32(double value) {
-    return roundToInteger<std::int32_t>(value);
-}
-std::int16_t toInt16(const QString& text) {
-    return toInt16(toDouble(text));
-}
-std::int32_t toInt32(const QString& text) {
-    return toInt32(toDouble(text));
-}
+std::int16_t toInt16(double value) { return roundToInteger<std::int16_t>(value); }
+std::int32_t toInt32(double value) { return roundToInteger<std::int32_t>(value); }
+std::int16_t toInt16(const QString& text) { return toInt16(toDouble(text)); }
+std::int32_t toInt32(const QString& text) { return toInt32(toDouble(text)); }
 
-float toSingle(double value) {
+float toSingle(double value)
+{
     if (std::fabs(value) > double(std::numeric_limits<float>::max()))
         raiseOverflow();
     return float(value);
 }
 
-float nextRandom() {
+float nextRandom()
+{
     randomSeed = (randomSeed * 0x43FD43FDu + 0xC39EC3u) & 0xFFFFFFu;
     return float(randomSeed) / 16777216.0f;
 }

@@ -38,6 +38,7 @@ struct ControlDesign {
     Alignment alignment = Alignment::Left;
     int value = 0; // a check box's Value (1 checked) or a scroll bar's
     int minimum = 0, maximum = 32767;
+    bool enabled = true;
     std::optional<Color> foreColor{};
     std::optional<Color> backColor{};
 };

@@ -2,7 +2,8 @@
 
 namespace display {
 
-QString RuntimeError::message() const {
+QString RuntimeError::message() const
+{
     QString name;
     switch (code_) {
     case InvalidArgument:
@@ -24,16 +25,11 @@ QString RuntimeError::message() const {
     return detail_.isEmpty() ? name : name + QStringLiteral(": ") + detail_;
 }
 
-void raiseOverflow() {
-    throw RuntimeError(RuntimeError::Overflow);
-}
-void raiseDivisionByZero() {
-    throw RuntimeError(RuntimeError::DivisionByZero);
-}
-void raiseInvalidArgument() {
-    throw RuntimeError(RuntimeError::InvalidArgument);
-}
-void raiseTypeMismatch(const QString& text) {
+void raiseOverflow() { throw RuntimeError(RuntimeError::Overflow); }
+void raiseDivisionByZero() { throw RuntimeError(RuntimeError::DivisionByZero); }
+void raiseInvalidArgument() { throw RuntimeError(RuntimeError::InvalidArgument); }
+void raiseTypeMismatch(const QString& text)
+{
     throw RuntimeError(RuntimeError::TypeMismatch, QLatin1Char('"') + text + QLatin1Char('"'));
 }
 

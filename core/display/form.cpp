@@ -22,7 +22,8 @@ public:
     explicit FormWindow(Form& form) : form_(form) {}
 
 protected:
-    void closeEvent(QCloseEvent* event) override {
+    void closeEvent(QCloseEvent* event) override
+    {
         event->ignore();
         form_.closeBox();
     }
@@ -37,7 +38,8 @@ private:
 class Canvas : public QWidget {
 public:
     Canvas(Form& form, Surface& surface, QWidget* parent)
-        : QWidget(parent), form_(form), surface_(surface) {
+        : QWidget(parent), form_(form), surface_(surface)
+    {
         setAttribute(Qt::WA_StaticContents);
         setAttribute(Qt::WA_OpaquePaintEvent);
         setMouseTracking(true);
@@ -56,15 +58,18 @@ public:
     ~Canvas() override { surface_.changed = nullptr; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
+    void paintEvent(QPaintEvent* event) override
+    {
         QPainter painter(this);
         painter.drawImage(event->rect(), surface_.image(), event->rect());
     }
-    void mouseMoveEvent(QMouseEvent* event) override {
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
         const QPointF p = user(event);
         form_.mouseMove(buttonOf(event->buttons()), p.x(), p.y());
     }
-    void mousePressEvent(QMouseEvent* event) override {
+    void mousePressEvent(QMouseEvent* event) override
+    {
         const QPointF p = user(event);
         const int button = buttonOf(event->button());
         form_.runtime_.raise([&] {
@@ -72,7 +77,8 @@ protected:
                 form_.onMouseDown(button, p.x(), p.y());
         });
     }
-    void mouseReleaseEvent(QMouseEvent* event) override {
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             form_.runtime_.raise([this] {
                 if (form_.onClick)
@@ -81,11 +87,13 @@ protected:
     }
 
 private:
-    QPointF user(QMouseEvent* event) const {
+    QPointF user(QMouseEvent* event) const
+    {
         const QPointF p = surface_.mapping().toUser(QPointF(event->position().toPoint()));
         return {double(float(p.x())), double(float(p.y()))};
     }
-    static int buttonOf(Qt::MouseButtons b) {
+    static int buttonOf(Qt::MouseButtons b)
+    {
         return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
                (b & Qt::MiddleButton ? 4 : 0);
     }
@@ -97,7 +105,8 @@ private:
 };
 
 Form::Form(Runtime& runtime, FormDesign design)
-    : runtime_(runtime), design_(std::move(design)), window_(std::make_unique<FormWindow>(*this)) {
+    : runtime_(runtime), design_(std::move(design)), window_(std::make_unique<FormWindow>(*this))
+{
     window_->setWindowTitle(design_.caption);
     for (const auto& m : design_.menus) {
         menus_.push_back(std::make_unique<MenuEntry>(runtime_, m, window_.get()));
@@ -125,13 +134,15 @@ Form::Form(Runtime& runtime, FormDesign design)
     applyGeometry();
 }
 
-Form::~Form() {
+Form::~Form()
+{
     controls_.clear();
     menus_.clear();
     window_.reset(); // the canvas lets go of the surface before the surface goes
 }
 
-void Form::buildControls() {
+void Form::buildControls()
+{
     for (const auto& d : design_.controls) {
         switch (d.kind) {
         case ControlKind::TextBox:
@@ -154,7 +165,8 @@ void Form::buildControls() {
     }
 }
 
-void Form::applyGeometry() {
+void Form::applyGeometry()
+{
     const int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
     if (menuBar_)
         menuBar_->setGeometry(0, 0, clientWidth_, menuHeight);
@@ -167,7 +179,8 @@ void Form::applyGeometry() {
     window_->move(left_, top_);
 }
 
-void Form::ensureLoaded() {
+void Form::ensureLoaded()
+{
     if (loaded_)
         return;
     loaded_ = true;
@@ -176,12 +189,14 @@ void Form::ensureLoaded() {
         onLoad();
 }
 
-int Form::left() {
+int Form::left()
+{
     ensureLoaded();
     return left_ * twipsPerPixel;
 }
 
-int Form::top() {
+int Form::top()
+{
     ensureLoaded();
     return top_ * twipsPerPixel;
 }
@@ -189,7 +204,8 @@ int Form::top() {
 // The window manager's frame around the window. Headless there is none; on a desktop
 // it is known once the window is shown, and until then taken as a usual one, so that
 // windows placed by each other's outer sizes tile without covering each other.
-QMargins Form::frameMargins() const {
+QMargins Form::frameMargins() const
+{
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return {};
     const QRect frame = window_->frameGeometry(), inner = window_->geometry();
@@ -199,64 +215,72 @@ QMargins Form::frameMargins() const {
     return {1, 28, 1, 1};
 }
 
-int Form::width() {
+int Form::width()
+{
     ensureLoaded();
     const QMargins m = frameMargins();
     return (clientWidth_ + m.left() + m.right()) * twipsPerPixel;
 }
 
-int Form::height() {
+int Form::height()
+{
     ensureLoaded();
     const QMargins m = frameMargins();
     const int menuHeight = window_->height() - client_->height();
     return (clientHeight_ + menuHeight + m.top() + m.bottom()) * twipsPerPixel;
 }
 
-void Form::setLeft(int twips) {
+void Form::setLeft(int twips)
+{
     ensureLoaded();
     left_ = twips / twipsPerPixel;
     applyGeometry();
 }
 
-void Form::setTop(int twips) {
+void Form::setTop(int twips)
+{
     ensureLoaded();
     top_ = twips / twipsPerPixel;
     applyGeometry();
 }
 
-void Form::setWidth(int twips) {
+void Form::setWidth(int twips)
+{
     const int frame = width() / twipsPerPixel - clientWidth_;
     clientWidth_ = qMax(1, twips / twipsPerPixel - frame);
     applyGeometry();
 }
 
-void Form::setHeight(int twips) {
+void Form::setHeight(int twips)
+{
     const int frame = height() / twipsPerPixel - clientHeight_;
     clientHeight_ = qMax(1, twips / twipsPerPixel - frame);
     applyGeometry();
 }
 
-QString Form::caption() {
+QString Form::caption()
+{
     ensureLoaded();
     return window_->windowTitle();
 }
 
-void Form::setCaption(const QString& caption) {
+void Form::setCaption(const QString& caption)
+{
     ensureLoaded();
     window_->setWindowTitle(caption);
 }
 
-void Form::show() {
+void Form::show()
+{
     ensureLoaded();
     closedByUser_ = false;
     window_->show();
 }
 
-bool Form::isVisible() const {
-    return window_->isVisible();
-}
+bool Form::isVisible() const { return window_->isVisible(); }
 
-void Form::unload() {
+void Form::unload()
+{
     if (!loaded_)
         return;
     window_->hide();
@@ -281,21 +305,24 @@ void Form::unload() {
     runtime_.formUnloaded();
 }
 
-Control* Form::findControl(const QString& name) {
+Control* Form::findControl(const QString& name)
+{
     for (auto& c : controls_)
         if (c->name() == name)
             return c.get();
     return nullptr;
 }
 
-MenuEntry* Form::findMenu(const QString& name) {
+MenuEntry* Form::findMenu(const QString& name)
+{
     for (auto& m : menus_)
         if (MenuEntry* found = m->find(name))
             return found;
     return nullptr;
 }
 
-template <typename T> T& Form::wire(const QString& name) {
+template <typename T> T& Form::wire(const QString& name)
+{
     if constexpr (std::is_same_v<T, MenuEntry>) {
         if (MenuEntry* m = findMenu(name))
             return *m;
@@ -314,17 +341,20 @@ template ScrollBar& Form::wire<ScrollBar>(const QString&);
 template Label& Form::wire<Label>(const QString&);
 template MenuEntry& Form::wire<MenuEntry>(const QString&);
 
-MenuEntry& Form::menu(const QString& name) {
+MenuEntry& Form::menu(const QString& name)
+{
     ensureLoaded();
     return wire<MenuEntry>(name);
 }
 
-void Form::popupMenu(MenuEntry& menu) {
+void Form::popupMenu(MenuEntry& menu)
+{
     ensureLoaded();
     runtime_.popupMenu(menu);
 }
 
-Surface& Form::drawing() {
+Surface& Form::drawing()
+{
     ensureLoaded();
     if (!surface_)
         throw std::logic_error(design_.name.toStdString() + " is not a plot window");
@@ -335,59 +365,38 @@ Surface& Form::drawing() {
     return *surface_;
 }
 
-void Form::scale(double x1, double y1, double x2, double y2) {
-    drawing().scale(x1, y1, x2, y2);
-}
-void Form::cls() {
-    drawing().cls();
-}
-void Form::pset(double x, double y) {
-    drawing().pset(x, y);
-}
-void Form::line(double x1, double y1, double x2, double y2) {
-    drawing().line(x1, y1, x2, y2);
-}
-void Form::lineTo(double x2, double y2) {
-    drawing().lineTo(x2, y2);
-}
-void Form::circle(double x, double y, double radius) {
-    drawing().circle(x, y, radius);
-}
-Color Form::foreColor() {
-    return drawing().foreColor();
-}
-void Form::setForeColor(Color color) {
-    drawing().setForeColor(color);
-}
-int Form::drawWidth() {
-    return drawing().drawWidth();
-}
-void Form::setDrawWidth(int width) {
-    drawing().setDrawWidth(width);
-}
-void Form::setDrawStyle(int style) {
-    drawing().setDrawStyle(style);
-}
+void Form::scale(double x1, double y1, double x2, double y2) { drawing().scale(x1, y1, x2, y2); }
+void Form::cls() { drawing().cls(); }
+void Form::pset(double x, double y) { drawing().pset(x, y); }
+void Form::line(double x1, double y1, double x2, double y2) { drawing().line(x1, y1, x2, y2); }
+void Form::lineTo(double x2, double y2) { drawing().lineTo(x2, y2); }
+void Form::circle(double x, double y, double radius) { drawing().circle(x, y, radius); }
+Color Form::foreColor() { return drawing().foreColor(); }
+void Form::setForeColor(Color color) { drawing().setForeColor(color); }
+int Form::drawWidth() { return drawing().drawWidth(); }
+void Form::setDrawWidth(int width) { drawing().setDrawWidth(width); }
+void Form::setDrawStyle(int style) { drawing().setDrawStyle(style); }
 
-const Surface& Form::picture() {
+const Surface& Form::picture()
+{
     ensureLoaded();
     if (!surface_)
         throw std::logic_error(design_.name.toStdString() + " is not a plot window");
     return *surface_;
 }
 
-void Form::savePicture(const QString& path) {
-    picture().savePicture(path);
-}
+void Form::savePicture(const QString& path) { picture().savePicture(path); }
 
-void Form::mouseMove(int button, double x, double y) {
+void Form::mouseMove(int button, double x, double y)
+{
     runtime_.raise([&] {
         if (onMouseMove)
             onMouseMove(button, double(float(x)), double(float(y)));
     });
 }
 
-void Form::mousePress(int button, double x, double y) {
+void Form::mousePress(int button, double x, double y)
+{
     runtime_.raise([&] {
         if (onMouseDown)
             onMouseDown(button, double(float(x)), double(float(y)));
@@ -399,7 +408,8 @@ void Form::mousePress(int button, double x, double y) {
         });
 }
 
-void Form::closeBox() {
+void Form::closeBox()
+{
     runtime_.raise([this] {
         if (&runtime_.startupForm() == this) {
             runtime_.endProgram();
@@ -412,8 +422,6 @@ void Form::closeBox() {
     });
 }
 
-QWidget* Form::window() const {
-    return window_.get();
-}
+QWidget* Form::window() const { return window_.get(); }
 
 } // namespace display

@@ -78,6 +78,8 @@ public:
     int drawWidth();
     void setDrawWidth(int width);
     void setDrawStyle(int style);
+    // One-pixel marks in a colour of their own, for scans that mark many points.
+    Surface::Marker marker(Color color) { return Surface::Marker(drawing(), color); }
     const Surface& picture();
     void savePicture(const QString& path);
 
@@ -100,7 +102,8 @@ private:
     void applyGeometry();
     QMargins frameMargins() const;
     void buildControls();
-    template <typename T> T& control(const QString& name) {
+    template <typename T> T& control(const QString& name)
+    {
         ensureLoaded();
         return wire<T>(name);
     }

@@ -4,7 +4,8 @@
 
 namespace display {
 
-Color qbColor(int index) {
+Color qbColor(int index)
+{
     // As RGB hex, the way the palette is usually written.
     static constexpr std::uint32_t rgb[16] = {
         0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
@@ -15,11 +16,13 @@ Color qbColor(int index) {
     return fromQRgb(rgb[index]);
 }
 
-QRgb toQRgb(Color color) {
+QRgb toQRgb(Color color)
+{
     return qRgb(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
 
-Color fromQRgb(QRgb rgb) {
+Color fromQRgb(QRgb rgb)
+{
     return Color(qRed(rgb)) | Color(qGreen(rgb)) << 8 | Color(qBlue(rgb)) << 16;
 }
 

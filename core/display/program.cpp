@@ -14,14 +14,16 @@ namespace display {
 
 namespace {
 
-void printLine(std::FILE* stream, const QString& line) {
+void printLine(std::FILE* stream, const QString& line)
+{
     const QByteArray bytes = line.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
 }
 
-bool readScript(const char* path, QString& script) {
+bool readScript(const char* path, QString& script)
+{
     QFile file;
     const bool opened =
         std::strcmp(path, "-") == 0
@@ -35,7 +37,8 @@ bool readScript(const char* path, QString& script) {
 
 } // namespace
 
-int runProgram(int argc, char** argv, const char* title, const ProgramFactory& makeProgram) {
+int runProgram(int argc, char** argv, const char* title, const ProgramFactory& makeProgram)
+{
     const char* scriptPath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {

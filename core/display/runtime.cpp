@@ -17,27 +17,29 @@ Runtime::Runtime(QString title) : title_(std::move(title)) {}
 
 Runtime::~Runtime() = default;
 
-Form& Runtime::declareForm(FormDesign design) {
+Form& Runtime::declareForm(FormDesign design)
+{
     forms_.push_back(std::make_unique<Form>(*this, std::move(design)));
     return *forms_.back();
 }
 
-Form* Runtime::findForm(const QString& name) {
+Form* Runtime::findForm(const QString& name)
+{
     for (auto& f : forms_)
         if (f->name() == name)
             return f.get();
     return nullptr;
 }
 
-Form& Runtime::startupForm() {
-    return *forms_.front();
-}
+Form& Runtime::startupForm() { return *forms_.front(); }
 
-void Runtime::start() {
+void Runtime::start()
+{
     raise([this] { startupForm().show(); });
 }
 
-void Runtime::raise(const std::function<void()>& handler) {
+void Runtime::raise(const std::function<void()>& handler)
+{
     if (!handler || ended_)
         return;
     ++depth_;
@@ -60,7 +62,8 @@ void Runtime::raise(const std::function<void()>& handler) {
     }
 }
 
-void Runtime::doEvents() {
+void Runtime::doEvents()
+{
     if (!ended_ && !abandoning_) {
         QCoreApplication::processEvents();
         if (script_ && !ended_ && !abandoning_)
@@ -70,21 +73,24 @@ void Runtime::doEvents() {
         throw Unwinding{};
 }
 
-void Runtime::msgBox(const QString& text) {
+void Runtime::msgBox(const QString& text)
+{
     if (script_)
         script_->report(QStringLiteral("msgbox: ") + text);
     else
         QMessageBox::information(nullptr, title_, text);
 }
 
-void Runtime::errorBox(const QString& text) {
+void Runtime::errorBox(const QString& text)
+{
     if (script_)
         script_->report(QStringLiteral("error: ") + text);
     else
         QMessageBox::critical(nullptr, title_, text);
 }
 
-QString Runtime::inputBox(const QString& prompt, const QString& title, const QString& defaultText) {
+QString Runtime::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
     if (script_)
         return script_->answerInputBox(prompt, defaultText);
     bool ok = false;
@@ -93,7 +99,8 @@ QString Runtime::inputBox(const QString& prompt, const QString& title, const QSt
     return ok ? text : QString();
 }
 
-void Runtime::popupMenu(MenuEntry& menu) {
+void Runtime::popupMenu(MenuEntry& menu)
+{
     if (script_) {
         if (MenuEntry* chosen = script_->choosePopupEntry(menu))
             chosen->click();
@@ -103,7 +110,8 @@ void Runtime::popupMenu(MenuEntry& menu) {
         menu.menu()->exec(QCursor::pos());
 }
 
-void Runtime::endProgram(int status) {
+void Runtime::endProgram(int status)
+{
     if (!ended_) {
         ended_ = true;
         status_ = status;
@@ -116,7 +124,8 @@ void Runtime::endProgram(int status) {
         QCoreApplication::exit(status_);
 }
 
-void Runtime::formUnloaded() {
+void Runtime::formUnloaded()
+{
     for (auto& f : forms_)
         if (f->isLoaded())
             return;

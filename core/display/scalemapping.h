@@ -12,12 +12,15 @@ class ScaleMapping {
 public:
     ScaleMapping() = default;
     ScaleMapping(double left, double top, double width, double height, QSize pixels)
-        : left_(left), top_(top), width_(width), height_(height), pixels_(pixels) {}
+        : left_(left), top_(top), width_(width), height_(height), pixels_(pixels)
+    {}
 
-    QPointF toPixel(double x, double y) const {
+    QPointF toPixel(double x, double y) const
+    {
         return {(x - left_) * pixels_.width() / width_, (y - top_) * pixels_.height() / height_};
     }
-    QPointF toUser(QPointF pixel) const {
+    QPointF toUser(QPointF pixel) const
+    {
         return {left_ + pixel.x() * width_ / pixels_.width(),
                 top_ + pixel.y() * height_ / pixels_.height()};
     }
@@ -26,7 +29,8 @@ public:
 
     QSize pixels() const { return pixels_; }
     // The same user coordinates spread over a window of another size.
-    ScaleMapping withPixels(QSize pixels) const {
+    ScaleMapping withPixels(QSize pixels) const
+    {
         ScaleMapping m = *this;
         m.pixels_ = pixels;
         return m;

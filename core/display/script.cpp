@@ -12,14 +12,16 @@ namespace {
 
 struct ScriptStopped {};
 
-QString firstWord(const QString& text, QString* rest) {
+QString firstWord(const QString& text, QString* rest)
+{
     const qsizetype space = text.indexOf(QLatin1Char(' '));
     if (rest)
         *rest = space < 0 ? QString() : text.mid(space + 1);
     return space < 0 ? text : text.left(space);
 }
 
-QString hexColor(QRgb rgb) {
+QString hexColor(QRgb rgb)
+{
     return QStringLiteral("#%1%2%3")
         .arg(qRed(rgb), 2, 16, QLatin1Char('0'))
         .arg(qGreen(rgb), 2, 16, QLatin1Char('0'))
@@ -30,11 +32,13 @@ QString hexColor(QRgb rgb) {
 } // namespace
 
 ScriptDriver::ScriptDriver(Runtime& runtime, const QString& script, Output out, Output err)
-    : runtime_(runtime), out_(std::move(out)), err_(std::move(err)) {
+    : runtime_(runtime), out_(std::move(out)), err_(std::move(err))
+{
     append(script);
 }
 
-void ScriptDriver::append(const QString& script) {
+void ScriptDriver::append(const QString& script)
+{
     const QStringList lines = script.split(QLatin1Char('\n'));
     const int base = lines_.empty() ? 0 : lines_.back().number;
     for (int i = 0; i < lines.size(); ++i) {
@@ -48,18 +52,21 @@ void ScriptDriver::append(const QString& script) {
     }
 }
 
-void ScriptDriver::runToEnd() {
+void ScriptDriver::runToEnd()
+{
     runAvailable();
     if (!runtime_.ended())
         runtime_.endProgram(0);
 }
 
-void ScriptDriver::runAvailable() {
+void ScriptDriver::runAvailable()
+{
     while (!runtime_.ended() && !atEnd())
         takeOne();
 }
 
-void ScriptDriver::handOver() {
+void ScriptDriver::handOver()
+{
     if (idleLeft_ > 0) {
         --idleLeft_;
         return;
@@ -71,7 +78,8 @@ void ScriptDriver::handOver() {
     takeOne();
 }
 
-void ScriptDriver::takeOne() {
+void ScriptDriver::takeOne()
+{
     const Line& line = lines_[next_++];
     current_ = line.number;
     QString rest;
@@ -82,13 +90,15 @@ void ScriptDriver::takeOne() {
     }
 }
 
-void ScriptDriver::fail(const QString& message) {
+void ScriptDriver::fail(const QString& message)
+{
     err_(QStringLiteral("script line %1: %2").arg(current_).arg(message));
     runtime_.endProgram(2);
     throw ScriptStopped{};
 }
 
-double ScriptDriver::number(const QString& text) {
+double ScriptDriver::number(const QString& text)
+{
     std::string s = text.trimmed().toStdString();
     for (char& c : s)
         if (c == ',')
@@ -100,13 +110,15 @@ double ScriptDriver::number(const QString& text) {
     return value;
 }
 
-Form& ScriptDriver::formNamed(const QString& name) {
+Form& ScriptDriver::formNamed(const QString& name)
+{
     if (Form* f = runtime_.findForm(name))
         return *f;
     fail(QStringLiteral("no form named ") + name);
 }
 
-ScriptDriver::Target ScriptDriver::resolve(const QString& name) {
+ScriptDriver::Target ScriptDriver::resolve(const QString& name)
+{
     if (name.isEmpty())
         fail(QStringLiteral("a name is missing"));
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
@@ -134,7 +146,8 @@ ScriptDriver::Target ScriptDriver::resolve(const QString& name) {
     fail(QStringLiteral("no control named ") + name);
 }
 
-void ScriptDriver::execute(const QString& command, const QString& rest) {
+void ScriptDriver::execute(const QString& command, const QString& rest)
+{
     QString text;
     const QString name = firstWord(rest, &text);
 
@@ -248,7 +261,8 @@ void ScriptDriver::execute(const QString& command, const QString& rest) {
     }
 }
 
-QString ScriptDriver::answerInputBox(const QString& prompt, const QString& defaultText) {
+QString ScriptDriver::answerInputBox(const QString& prompt, const QString& defaultText)
+{
     out_(QStringLiteral("inputbox: ") + prompt + QStringLiteral(" | ") + defaultText);
     if (answers_.empty())
         return {};
@@ -264,7 +278,8 @@ QString ScriptDriver::answerInputBox(const QString& prompt, const QString& defau
     }
 }
 
-MenuEntry* ScriptDriver::choosePopupEntry(MenuEntry& menu) {
+MenuEntry* ScriptDriver::choosePopupEntry(MenuEntry& menu)
+{
     if (choices_.empty())
         return nullptr;
     const QString name = choices_.front();

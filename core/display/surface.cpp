@@ -15,7 +15,8 @@ namespace {
 constexpr double farAway = 1e7; // pixel coordinates beyond this are simply off the image
 
 // Liang-Barsky: clips the segment a-b to the rectangle; false when nothing is left.
-bool clip(QPointF& a, QPointF& b, const QRectF& r) {
+bool clip(QPointF& a, QPointF& b, const QRectF& r)
+{
     double t0 = 0.0, t1 = 1.0;
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     const double p[4] = {-dx, dx, -dy, dy};
@@ -40,7 +41,8 @@ bool clip(QPointF& a, QPointF& b, const QRectF& r) {
     return true;
 }
 
-bool onPattern(int style, int step) {
+bool onPattern(int style, int step)
+{
     switch (style) {
     case Surface::Dashed:
         return step % 9 < 6;
@@ -53,12 +55,14 @@ bool onPattern(int style, int step) {
 
 } // namespace
 
-Surface::Surface(QSize pixels) : image_(pixels.expandedTo({1, 1}), QImage::Format_RGB32) {
+Surface::Surface(QSize pixels) : image_(pixels.expandedTo({1, 1}), QImage::Format_RGB32)
+{
     image_.fill(Qt::white);
     scaleTwips();
 }
 
-void Surface::scale(double x1, double y1, double x2, double y2) {
+void Surface::scale(double x1, double y1, double x2, double y2)
+{
     const float left = toSingle(x1), top = toSingle(y1), right = toSingle(x2),
                 bottom = toSingle(y2);
     const double width = double(right) - double(left), height = double(bottom) - double(top);
@@ -68,7 +72,8 @@ void Surface::scale(double x1, double y1, double x2, double y2) {
     twipsScale_ = false;
 }
 
-void Surface::resize(QSize pixels) {
+void Surface::resize(QSize pixels)
+{
     pixels = pixels.expandedTo({1, 1});
     if (pixels == image_.size())
         return;
@@ -83,42 +88,49 @@ void Surface::resize(QSize pixels) {
     notify(image_.rect());
 }
 
-void Surface::scaleTwips() {
+void Surface::scaleTwips()
+{
     mapping_ = ScaleMapping(0.0, 0.0, double(image_.width() * twipsPerPixel),
                             double(image_.height() * twipsPerPixel), image_.size());
     twipsScale_ = true;
 }
 
-void Surface::cls() {
+void Surface::cls()
+{
     image_.fill(Qt::white);
     penX_ = penY_ = 0.0;
     notify(image_.rect());
 }
 
-void Surface::setDrawWidth(int w) {
+void Surface::setDrawWidth(int w)
+{
     if (w < 1 || w > 32767)
         raiseInvalidArgument();
     drawWidth_ = w;
 }
 
-void Surface::setDrawStyle(int s) {
+void Surface::setDrawStyle(int s)
+{
     if (s < 0 || s > 6)
         raiseInvalidArgument();
     drawStyle_ = s;
 }
 
-QPointF Surface::toPixel(double x, double y) const {
+QPointF Surface::toPixel(double x, double y) const
+{
     return mapping_.toPixel(double(toSingle(x)), double(toSingle(y)));
 }
 
-void Surface::pset(double x, double y) {
+void Surface::pset(double x, double y)
+{
     const QPointF p = toPixel(x, y);
     penX_ = x;
     penY_ = y;
     stamp(p);
 }
 
-void Surface::stamp(QPointF centre) {
+void Surface::stamp(QPointF centre)
+{
     if (!(std::fabs(centre.x()) < farAway && std::fabs(centre.y()) < farAway))
         return;
     const int x0 = int(std::floor(centre.x())) - drawWidth_ / 2;
@@ -135,7 +147,8 @@ void Surface::stamp(QPointF centre) {
     notify(square);
 }
 
-void Surface::line(double x1, double y1, double x2, double y2) {
+void Surface::line(double x1, double y1, double x2, double y2)
+{
     const QPointF a = toPixel(x1, y1), b = toPixel(x2, y2);
     penX_ = x2;
     penY_ = y2;
@@ -145,11 +158,10 @@ void Surface::line(double x1, double y1, double x2, double y2) {
         drawWideLine(a, b);
 }
 
-void Surface::lineTo(double x2, double y2) {
-    line(penX_, penY_, x2, y2);
-}
+void Surface::lineTo(double x2, double y2) { line(penX_, penY_, x2, y2); }
 
-void Surface::drawThinLine(QPointF a, QPointF b) {
+void Surface::drawThinLine(QPointF a, QPointF b)
+{
     if (!clip(a, b, QRectF(-1.0, -1.0, image_.width() + 1.0, image_.height() + 1.0)))
         return;
     int x = int(std::floor(a.x())), y = int(std::floor(a.y()));
@@ -179,7 +191,8 @@ void Surface::drawThinLine(QPointF a, QPointF b) {
     notify(touched.intersected(bounds));
 }
 
-void Surface::drawWideLine(QPointF a, QPointF b) {
+void Surface::drawWideLine(QPointF a, QPointF b)
+{
     const double margin = drawWidth_ + 2.0;
     if (!clip(a, b,
               QRectF(-margin, -margin, image_.width() + 2 * margin, image_.height() + 2 * margin)))
@@ -198,7 +211,8 @@ void Surface::drawWideLine(QPointF a, QPointF b) {
                .intersected(image_.rect()));
 }
 
-void Surface::circle(double x, double y, double radius) {
+void Surface::circle(double x, double y, double radius)
+{
     const QPointF c = toPixel(x, y);
     const double r = std::fabs(double(toSingle(radius))) * mapping_.pixelsPerUnitX();
     penX_ = x;
@@ -222,7 +236,19 @@ void Surface::circle(double x, double y, double radius) {
                .intersected(image_.rect()));
 }
 
-QRgb Surface::pixelAt(double x, double y) const {
+Surface::Marker::Marker(Surface& surface, Color color)
+    : surface_(surface), rgb_(toQRgb(color)), width_(surface.image_.width()),
+      height_(surface.image_.height())
+{}
+
+Surface::Marker::~Marker()
+{
+    if (!touched_.isEmpty())
+        surface_.notify(touched_);
+}
+
+QRgb Surface::pixelAt(double x, double y) const
+{
     const QPointF p = toPixel(x, y);
     if (!(std::fabs(p.x()) < farAway && std::fabs(p.y()) < farAway))
         return qRgb(255, 255, 255);
@@ -230,7 +256,8 @@ QRgb Surface::pixelAt(double x, double y) const {
     return image_.rect().contains(at) ? image_.pixel(at) : qRgb(255, 255, 255);
 }
 
-void Surface::savePicture(const QString& path) const {
+void Surface::savePicture(const QString& path) const
+{
     if (path.isEmpty() || !image_.save(path, "BMP"))
         throw RuntimeError(RuntimeError::FileAccess, path);
 }

@@ -48,12 +48,39 @@ public:
 
     std::function<void(const QRect&)> changed;
 
+    // Stamps one-pixel marks in a fixed colour, as fast as a bare write into the image;
+    // the changed area is reported once, when the marker goes.
+    class Marker {
+    public:
+        Marker(Surface& surface, Color color);
+        ~Marker();
+        Marker(const Marker&) = delete;
+        Marker& operator=(const Marker&) = delete;
+
+        void mark(double x, double y)
+        {
+            const QPointF p = surface_.toPixel(x, y);
+            if (!(p.x() >= 0.0 && p.y() >= 0.0 && p.x() < width_ && p.y() < height_))
+                return;
+            const int px = int(p.x()), py = int(p.y());
+            reinterpret_cast<QRgb*>(surface_.image_.scanLine(py))[px] = rgb_;
+            touched_ |= QRect(px, py, 1, 1);
+        }
+
+    private:
+        Surface& surface_;
+        QRgb rgb_;
+        double width_, height_;
+        QRect touched_;
+    };
+
 private:
     QPointF toPixel(double x, double y) const;
     void stamp(QPointF centre);
     void drawThinLine(QPointF a, QPointF b);
     void drawWideLine(QPointF a, QPointF b);
-    void notify(const QRect& r) {
+    void notify(const QRect& r)
+    {
         if (changed)
             changed(r);
     }

@@ -7,7 +7,8 @@ namespace plane {
 
 using namespace display;
 
-double leggivalore(const QString& text) {
+double leggivalore(const QString& text)
+{
     QString t = text;
     const qsizetype comma = t.indexOf(QLatin1Char(','));
     if (comma >= 0)
@@ -18,7 +19,8 @@ double leggivalore(const QString& text) {
 namespace {
 
 FormDesign plotWindow(const char* name, const char* caption, int left, int top, int width,
-                      int height) {
+                      int height)
+{
     FormDesign d{QString::fromLatin1(name), QString::fromLatin1(caption), left, top, width, height};
     d.plot = true;
     return d;
@@ -38,7 +40,8 @@ Explorer::Explorer(Runtime& rt, std::vector<ControlDesign> panelControls,
                                      sizes.planeHeight / 2))),
       yvst(rt.declareForm(plotWindow("yvst", "y versus time", sizes.panelWidth / 2,
                                      sizes.panelHeight + sizes.planeHeight / 2,
-                                     sizes.panelWidth / 2, sizes.planeHeight / 2))) {
+                                     sizes.panelWidth / 2, sizes.planeHeight / 2)))
+{
     disegnaPasso = [this](std::int32_t t) { disegnaPassoComune(t); };
 
     mainpanel.onLoad = [this] { avvio(); };
@@ -63,14 +66,16 @@ Explorer::Explorer(Runtime& rt, std::vector<ControlDesign> panelControls,
     };
 }
 
-void Explorer::collegaParametro(const QString& name, double& field) {
+void Explorer::collegaParametro(const QString& name, double& field)
+{
     TextBox& b = mainpanel.wire<TextBox>(name);
     b.onChange = [&field, &b] { field = leggivalore(b.text()); };
 }
 
 // Start-up: the panel spans the top of the screen, the phase plane fills the left half
 // below it, and the two time series are stacked in the right half.
-void Explorer::avvio() {
+void Explorer::avvio()
+{
     mainpanel.setLeft(0);
     mainpanel.setTop(0);
     pianoxy.setTop(mainpanel.height());
@@ -89,11 +94,10 @@ void Explorer::avvio() {
     preparagrafici();
 }
 
-void Explorer::scrivi(const QString& name, double value) {
-    box(name).setText(numberText(value));
-}
+void Explorer::scrivi(const QString& name, double value) { box(name).setText(numberText(value)); }
 
-void Explorer::scriviValoriComuni(const CommonDefaults& d) {
+void Explorer::scriviValoriComuni(const CommonDefaults& d)
+{
     stato.nomemappa = d.nomemappa;
     stato.xmin = d.xmin;
     stato.xmax = d.xmax;
@@ -111,7 +115,8 @@ void Explorer::scriviValoriComuni(const CommonDefaults& d) {
     scrivi("ystart", stato.yvecchia);
 }
 
-void Explorer::preparagrafici() {
+void Explorer::preparagrafici()
+{
     for (const char* name : {"xold", "xnew", "yold", "ynew"})
         box(QString::fromLatin1(name)).setText(QString());
 
@@ -136,11 +141,10 @@ void Explorer::preparagrafici() {
     yvst.show();
 }
 
-std::int32_t Explorer::periodo() const {
-    return toInt32(stato.tmax);
-}
+std::int32_t Explorer::periodo() const { return toInt32(stato.tmax); }
 
-void Explorer::itera() {
+void Explorer::itera()
+{
     statopiano& s = stato;
     s.iterazione = checkedAdd(s.iterazione, std::int32_t(1));
     const std::int32_t t = checkedMod(s.iterazione, periodo());
@@ -164,7 +168,8 @@ void Explorer::itera() {
     s.yvecchia = s.ynuova;
 }
 
-void Explorer::disegnaPassoComune(std::int32_t t) {
+void Explorer::disegnaPassoComune(std::int32_t t)
+{
     const statopiano& s = stato;
     const double t0 = double(t) - 1.0;
     if (mainpanel.checkBox("linea").checked()) {
@@ -185,7 +190,8 @@ void Explorer::disegnaPassoComune(std::int32_t t) {
     pianoxy.pset(s.xnuova, s.ynuova);
 }
 
-void Explorer::loop() {
+void Explorer::loop()
+{
     stato.fermo = 0;
     do {
         itera();
@@ -193,13 +199,15 @@ void Explorer::loop() {
     } while (stato.fermo != 1);
 }
 
-void Explorer::reset() {
+void Explorer::reset()
+{
     preparagrafici();
     cambiaInizio(true);
     cambiaInizio(false);
 }
 
-void Explorer::cambiaInizio(bool asseX) {
+void Explorer::cambiaInizio(bool asseX)
+{
     statopiano& s = stato;
     if (asseX) {
         s.xvecchia = leggivalore(box("xstart").text());
@@ -222,7 +230,8 @@ void Explorer::cambiaInizio(bool asseX) {
 
 // The transient box reads with Val, not the number-entry rule: "2,5" runs 2 steps.
 // Rewriting the box re-enters this handler at once, before the steps below.
-void Explorer::transitorio() {
+void Explorer::transitorio()
+{
     statopiano& s = stato;
     TextBox& b = box("Transitorio");
     b.setText(numberText(val(b.text())));
@@ -236,7 +245,8 @@ void Explorer::transitorio() {
     s.iterazione = toInt32(b.text());
 }
 
-void Explorer::esci() {
+void Explorer::esci()
+{
     xvst.unload();
     yvst.unload();
     pianoxy.unload();

@@ -4,7 +4,8 @@ namespace plane {
 
 using namespace display;
 
-std::vector<ControlDesign> commonPanelControls() {
+std::vector<ControlDesign> commonPanelControls()
+{
     const FontSpec bold12 = sansSerif(12, true), plain12 = sansSerif(12), buttons = sansSerif(13.5),
                    letters = timesNewRoman(18, false, true),
                    subscripts = timesNewRoman(9.75, false, true);

@@ -21,7 +21,8 @@ Q_DECLARE_METATYPE(Locale)
 namespace {
 
 // The error code a call raises, or 0.
-template <typename F> int errorOf(F f) {
+template <typename F> int errorOf(F f)
+{
     try {
         f();
     } catch (const RuntimeError& e) {
@@ -38,7 +39,8 @@ class TestConversions : public QObject {
 private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
-    void valReadsTheLeadingNumber_data() {
+    void valReadsTheLeadingNumber_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("expected");
         QTest::newRow("integer") << "42" << 42.0;
@@ -57,7 +59,8 @@ private slots:
         QTest::newRow("underflow") << "1e-400" << 0.0;
         QTest::newRow("largest") << "1.7976931348623157e308" << std::numeric_limits<double>::max();
     }
-    void valReadsTheLeadingNumber() {
+    void valReadsTheLeadingNumber()
+    {
         QFETCH(QString, text);
         QFETCH(double, expected);
         for (Locale l : {Locale::Italian, Locale::English}) {
@@ -66,13 +69,15 @@ private slots:
         }
     }
 
-    void valOverflows() {
+    void valOverflows()
+    {
         QCOMPARE(errorOf([] { val("1e400"); }), int(RuntimeError::Overflow));
         QCOMPARE(errorOf([] { val("-99999e999"); }), int(RuntimeError::Overflow));
         QCOMPARE(errorOf([] { val("0.00001e310"); }), 0);
     }
 
-    void leggivaloreTakesTheFirstComma_data() {
+    void leggivaloreTakesTheFirstComma_data()
+    {
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("expected");
         QTest::newRow("comma") << "1,5" << 1.5;
@@ -81,13 +86,15 @@ private slots:
         QTest::newRow("empty") << "" << 0.0;
         QTest::newRow("negative") << "-0,5" << -0.5;
     }
-    void leggivaloreTakesTheFirstComma() {
+    void leggivaloreTakesTheFirstComma()
+    {
         QFETCH(QString, text);
         QFETCH(double, expected);
         QCOMPARE(plane::leggivalore(text), expected);
     }
 
-    void numberText_data() {
+    void numberText_data()
+    {
         QTest::addColumn<Locale>("locale");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("expected");
@@ -117,7 +124,8 @@ private slots:
             QTest::addRow("%s en", r.english) << Locale::English << r.value << r.english;
         }
     }
-    void numberText() {
+    void numberText()
+    {
         QFETCH(Locale, locale);
         QFETCH(double, value);
         QFETCH(QString, expected);
@@ -125,7 +133,8 @@ private slots:
         QCOMPARE(display::numberText(value), expected);
     }
 
-    void singleTextHasSevenDigits_data() {
+    void singleTextHasSevenDigits_data()
+    {
         QTest::addColumn<Locale>("locale");
         QTest::addColumn<float>("value");
         QTest::addColumn<QString>("expected");
@@ -134,7 +143,8 @@ private slots:
         QTest::newRow("mouse it") << Locale::Italian << -4.5454545f << "-4,545455";
         QTest::newRow("large") << Locale::English << 12345678.0f << "1,234568E+07";
     }
-    void singleTextHasSevenDigits() {
+    void singleTextHasSevenDigits()
+    {
         QFETCH(Locale, locale);
         QFETCH(float, value);
         QFETCH(QString, expected);
@@ -144,7 +154,8 @@ private slots:
         QCOMPARE(singleText(value), expected);
     }
 
-    void strictConversionWantsTheWholeText_data() {
+    void strictConversionWantsTheWholeText_data()
+    {
         QTest::addColumn<Locale>("locale");
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("expected");
@@ -158,7 +169,8 @@ private slots:
         QTest::newRow("trailing") << Locale::English << "5a" << 0.0 << true;
         QTest::newRow("empty") << Locale::English << "" << 0.0 << true;
     }
-    void strictConversionWantsTheWholeText() {
+    void strictConversionWantsTheWholeText()
+    {
         QFETCH(Locale, locale);
         QFETCH(QString, text);
         QFETCH(double, expected);
@@ -170,7 +182,8 @@ private slots:
             QCOMPARE(toDouble(text), expected);
     }
 
-    void formatByPattern_data() {
+    void formatByPattern_data()
+    {
         QTest::addColumn<Locale>("locale");
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("pattern");
@@ -190,7 +203,8 @@ private slots:
         QTest::newRow("no point") << Locale::English << 2.6 << "##"
                                   << "3";
     }
-    void formatByPattern() {
+    void formatByPattern()
+    {
         QFETCH(Locale, locale);
         QFETCH(double, value);
         QFETCH(QString, pattern);
@@ -199,7 +213,8 @@ private slots:
         QCOMPARE(format(value, pattern), expected);
     }
 
-    void integersRoundHalfToEven_data() {
+    void integersRoundHalfToEven_data()
+    {
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("expected");
         QTest::addColumn<bool>("overflowsInt16");
@@ -212,7 +227,8 @@ private slots:
         QTest::newRow("min") << -32768.0 << -32768 << false;
         QTest::newRow("40000") << 40000.0 << 40000 << true;
     }
-    void integersRoundHalfToEven() {
+    void integersRoundHalfToEven()
+    {
         QFETCH(double, value);
         QFETCH(int, expected);
         QFETCH(bool, overflowsInt16);
@@ -223,7 +239,8 @@ private slots:
             QCOMPARE(int(toInt16(value)), expected);
     }
 
-    void integerRangeAndText() {
+    void integerRangeAndText()
+    {
         QCOMPARE(errorOf([] { toInt32(2147483647.5); }), int(RuntimeError::Overflow));
         QCOMPARE(errorOf([] { toInt32(std::nan("")); }), int(RuntimeError::Overflow));
         QCOMPARE(toInt32(-2147483648.0), std::numeric_limits<std::int32_t>::min());
@@ -233,7 +250,8 @@ private slots:
         QCOMPARE(errorOf([] { toInt16(QString("1E+300")); }), int(RuntimeError::Overflow));
     }
 
-    void checkedArithmeticFailsLoudly() {
+    void checkedArithmeticFailsLoudly()
+    {
         const double big = std::numeric_limits<double>::max();
         QCOMPARE((Real(2) * 3 + 1).value(), 7.0);
         QCOMPARE(errorOf([&] { Real(big) * 2; }), int(RuntimeError::Overflow));
@@ -252,7 +270,8 @@ private slots:
         QCOMPARE(errorOf([] { power(-8, 0.5); }), int(RuntimeError::InvalidArgument));
     }
 
-    void paletteAndRandom() {
+    void paletteAndRandom()
+    {
         const QRgb expected[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
                                    0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
                                    0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};

@@ -30,7 +30,8 @@ struct Toy {
                 checkBoxAt("flag", "flag", 2000, 0, 900, 300, 0)},
                {{"file", "&File", {{"esci", "&esci"}}},
                 {"scelte", "scelte", {{"uno", "&uno"}, {"due", "&due"}}, false}}})),
-          plot(rt.declareForm({"plot", "Grafico", 0, 1500, 3000, 1500, true})), runtime(rt) {
+          plot(rt.declareForm({"plot", "Grafico", 0, 1500, 3000, 1500, true})), runtime(rt)
+    {
         panel.wire<TextBox>("box").onChange = [this] {
             const QString t = panel.textBox("box").text();
             log << "begin " + t;
@@ -84,7 +85,8 @@ class TestRuntime : public QObject {
     Q_OBJECT
 
 private slots:
-    void changeRule_data() {
+    void changeRule_data()
+    {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("log");
         QTest::newRow("one edit") << "set box 7" << QStringList{"begin 7", "end 7"};
@@ -100,7 +102,8 @@ private slots:
         QTest::newRow("empty text")
             << "set box 3\nset box" << QStringList{"begin 3", "end 3", "begin ", "end "};
     }
-    void changeRule() {
+    void changeRule()
+    {
         QFETCH(QString, script);
         QFETCH(QStringList, log);
         ToySession s;
@@ -108,21 +111,24 @@ private slots:
         QCOMPARE(s.toy.log, log);
     }
 
-    void checkBoxValueRaisesClick() {
+    void checkBoxValueRaisesClick()
+    {
         ToySession s;
         s.run("click flag\nvalue flag 1\nvalue flag 0");
         QCOMPARE(s.toy.log, QStringList({"flag", "flag"}));
         QCOMPARE(s.shown("flag"), QString("0"));
     }
 
-    void errorIsTrappedAndTheProgramGoesOn() {
+    void errorIsTrappedAndTheProgramGoesOn()
+    {
         ToySession s;
         const QString out = s.run("set box 4\nclick boom\nprint box");
         QCOMPARE(out, QString("error: Overflow\nbox: 4\n"));
         QVERIFY(!s.runtime.ended());
     }
 
-    void errorAbandonsTheRunningLoop() {
+    void errorAbandonsTheRunningLoop()
+    {
         ToySession s;
         const QString out = s.run("click loop\nidle 2\nclick boom\nprint count\nprint count");
         // The loop took "idle 2" at step 1, idled at step 2, took the error at step 3
@@ -131,20 +137,23 @@ private slots:
         QVERIFY(!s.runtime.ended());
     }
 
-    void oneCommandPerHandOver() {
+    void oneCommandPerHandOver()
+    {
         ToySession s;
         const QString out =
             s.run("click loop\nprint count\nidle 3\nprint count\nclick stop\nprint count");
         QCOMPARE(out, QString("count: 1\ncount: 5\ncount: 6\n"));
     }
 
-    void nestedLoopsEndWithOneStop() {
+    void nestedLoopsEndWithOneStop()
+    {
         ToySession s;
         const QString out = s.run("click loop\nclick loop\nclick stop\nprint count");
         QCOMPARE(out, QString("count: 2\n"));
     }
 
-    void scriptEndingInsideLoopEndsTheProgram() {
+    void scriptEndingInsideLoopEndsTheProgram()
+    {
         ToySession s;
         s.run("click loop\nidle 5");
         s.driver.runToEnd();
@@ -152,7 +161,8 @@ private slots:
         QCOMPARE(s.runtime.exitStatus(), 0);
     }
 
-    void exitDuringLoopEndsCleanly() {
+    void exitDuringLoopEndsCleanly()
+    {
         ToySession s;
         s.run("click loop\nclick esci\nprint count");
         QVERIFY(s.runtime.ended());
@@ -161,7 +171,8 @@ private slots:
         QVERIFY(!s.toy.panel.window()->isVisible());
     }
 
-    void badScriptStopsWithStatus2_data() {
+    void badScriptStopsWithStatus2_data()
+    {
         QTest::addColumn<QString>("script");
         QTest::newRow("unknown command") << "jump box";
         QTest::newRow("unknown control") << "click nothing";
@@ -169,7 +180,8 @@ private slots:
         QTest::newRow("not a number") << "move plot x 1";
         QTest::newRow("qualified unknown") << "print panel.nothing";
     }
-    void badScriptStopsWithStatus2() {
+    void badScriptStopsWithStatus2()
+    {
         QFETCH(QString, script);
         ToySession s;
         s.run(script + "\nset box 1");
@@ -179,7 +191,8 @@ private slots:
         QVERIFY(s.toy.log.isEmpty());
     }
 
-    void printShowsEveryKind() {
+    void printShowsEveryKind()
+    {
         ToySession s;
         s.toy.panel.button("boom").setEnabled(false);
         const QString out = s.run("set box 2,5\nprint box\nprint panel.count\nprint boom\nprint "
@@ -190,14 +203,16 @@ private slots:
         QVERIFY(s.errors.isEmpty());
     }
 
-    void mouseInUserCoordinates() {
+    void mouseInUserCoordinates()
+    {
         ToySession s;
         s.toy.plot.scale(-1, 1, 1, -1);
         s.run("press plot 1 0.5 -0,25\npress plot 2 0 0");
         QCOMPARE(s.toy.log, QStringList({"down 1 0.5 -0.25", "click", "down 2 0 0"}));
     }
 
-    void formsLoadOnFirstReference() {
+    void formsLoadOnFirstReference()
+    {
         ToySession s;
         QCOMPARE(s.toy.plotLoads, 0);
         s.toy.plot.caption();
@@ -207,7 +222,8 @@ private slots:
         QCOMPARE(s.output, QString("plot: 0 1500 3000 1500\n"));
     }
 
-    void closedPlotComesBackWithItsPicture() {
+    void closedPlotComesBackWithItsPicture()
+    {
         ToySession s;
         Form& plot = s.toy.plot;
         plot.show();
@@ -222,13 +238,15 @@ private slots:
         QCOMPARE(plot.picture().pixelAt(5, 5), toQRgb(qbColor(12)));
     }
 
-    void closingThePanelEndsTheProgram() {
+    void closingThePanelEndsTheProgram()
+    {
         ToySession s;
         s.toy.panel.closeBox();
         QVERIFY(s.runtime.ended());
     }
 
-    void popupMenuTakesTheQueuedChoice() {
+    void popupMenuTakesTheQueuedChoice()
+    {
         ToySession s;
         s.run("choose due");
         s.toy.panel.popupMenu(s.toy.panel.menu("scelte"));
@@ -239,7 +257,8 @@ private slots:
         QCOMPARE(s.runtime.exitStatus(), 2);
     }
 
-    void inputAndMessageBoxes() {
+    void inputAndMessageBoxes()
+    {
         ToySession s;
         s.run("answer 42\naccept\ncancel");
         QCOMPARE(s.runtime.inputBox("Quanto?", {}, "7"), QString("42"));

@@ -15,18 +15,18 @@ namespace {
 
 constexpr QRgb white = 0xFFFFFFFF;
 
-QRgb rgbOf(int paletteIndex) {
-    return toQRgb(qbColor(paletteIndex));
-}
+QRgb rgbOf(int paletteIndex) { return toQRgb(qbColor(paletteIndex)); }
 
 // A 200 x 100 pixel surface over x in [-10, 10], y in [-5, 5], y upward.
-Surface makePlane() {
+Surface makePlane()
+{
     Surface s(QSize(200, 100));
     s.scale(-10, 5, 10, -5);
     return s;
 }
 
-int countColored(const QImage& image, QRgb rgb) {
+int countColored(const QImage& image, QRgb rgb)
+{
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -40,7 +40,8 @@ class TestSurface : public QObject {
     Q_OBJECT
 
 private slots:
-    void psetMarksTheUserPoint_data() {
+    void psetMarksTheUserPoint_data()
+    {
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("y");
         QTest::addColumn<int>("px");
@@ -50,7 +51,8 @@ private slots:
         QTest::newRow("y grows upward") << 5.0 << 2.5 << 150 << 25;
         QTest::newRow("below") << -5.0 << -2.5 << 50 << 75;
     }
-    void psetMarksTheUserPoint() {
+    void psetMarksTheUserPoint()
+    {
         QFETCH(double, x);
         QFETCH(double, y);
         QFETCH(int, px);
@@ -63,7 +65,8 @@ private slots:
         QCOMPARE(countColored(s.image(), rgbOf(12)), 1);
     }
 
-    void wideDotIsAnExactSquare() {
+    void wideDotIsAnExactSquare()
+    {
         Surface s = makePlane();
         s.setForeColor(qbColor(2));
         s.setDrawWidth(4);
@@ -74,7 +77,8 @@ private slots:
                 QCOMPARE(s.image().pixel(x, y), rgbOf(2));
     }
 
-    void lineJoinsItsEndsAndMovesThePen() {
+    void lineJoinsItsEndsAndMovesThePen()
+    {
         Surface s = makePlane();
         s.setForeColor(qbColor(1));
         s.line(-10, 0, 9.9, 0); // the horizontal axis, 1 pixel wide
@@ -84,7 +88,8 @@ private slots:
         QCOMPARE(s.pixelAt(0, 2.5), white);
     }
 
-    void wideLineKeepsItsPixelWidth() {
+    void wideLineKeepsItsPixelWidth()
+    {
         Surface s = makePlane();
         s.setForeColor(qbColor(4));
         s.setDrawWidth(4);
@@ -95,7 +100,8 @@ private slots:
         QVERIFY2(thickness >= 3 && thickness <= 5, qPrintable(QString::number(thickness)));
     }
 
-    void dottedLineLeavesGaps() {
+    void dottedLineLeavesGaps()
+    {
         Surface s = makePlane();
         s.setDrawStyle(Surface::Dotted);
         s.line(-10, 0, 9.9, 0);
@@ -103,7 +109,8 @@ private slots:
         QVERIFY(drawn > 50 && drawn < 100);
     }
 
-    void farPointsAreClippedNotFatal() {
+    void farPointsAreClippedNotFatal()
+    {
         Surface s = makePlane();
         s.pset(1e30, -1e30);
         s.line(-1e6, -1e6, 1e6, 1e6); // crosses the whole picture
@@ -115,7 +122,8 @@ private slots:
         s.circle(0, 0, 1e30);
     }
 
-    void coordinatesBeyondSinglePrecisionOverflow() {
+    void coordinatesBeyondSinglePrecisionOverflow()
+    {
         Surface s = makePlane();
         try {
             s.pset(1e300, 0);
@@ -125,7 +133,8 @@ private slots:
         }
     }
 
-    void circleRadiusInXUnits() {
+    void circleRadiusInXUnits()
+    {
         Surface s = makePlane();
         s.setForeColor(qbColor(9));
         s.circle(0, 0, 2); // 20 pixels
@@ -134,14 +143,16 @@ private slots:
         QCOMPARE(s.image().pixel(100, 30), rgbOf(9));
     }
 
-    void clsClearsToWhite() {
+    void clsClearsToWhite()
+    {
         Surface s = makePlane();
         s.pset(0, 0);
         s.cls();
         QCOMPARE(countColored(s.image(), white), 200 * 100);
     }
 
-    void equalScaleEndsAreRefused() {
+    void equalScaleEndsAreRefused()
+    {
         Surface s = makePlane();
         try {
             s.scale(1, 5, 1, -5);
@@ -151,7 +162,8 @@ private slots:
         }
     }
 
-    void resizeKeepsScaleAndPicture() {
+    void resizeKeepsScaleAndPicture()
+    {
         Surface s = makePlane();
         s.setForeColor(qbColor(12));
         s.pset(-10, 5);
@@ -161,7 +173,8 @@ private slots:
         QCOMPARE(s.image().pixel(200, 100), rgbOf(12));
     }
 
-    void bmpRoundTrip() {
+    void bmpRoundTrip()
+    {
         QTemporaryDir dir;
         Surface s = makePlane();
         s.setForeColor(qbColor(12));
@@ -180,7 +193,8 @@ private slots:
         QCOMPARE(raw.read(2), QByteArray("BM"));
     }
 
-    void unwritablePictureIsAnError() {
+    void unwritablePictureIsAnError()
+    {
         Surface s = makePlane();
         try {
             s.savePicture("/nonexistent-folder/x.bmp");

@@ -17,7 +17,8 @@ class TestTextFile : public QObject {
 private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
-    void writesLinesAndReplacesTheOldFile() {
+    void writesLinesAndReplacesTheOldFile()
+    {
         QTemporaryDir dir;
         const QString path = dir.filePath("valori.txt");
         {
@@ -36,7 +37,8 @@ private slots:
         QCOMPARE(back.readAll(), QByteArray("mu1= 3,5 \r\nx=-0,25 \r\n"));
     }
 
-    void unwritableFileIsAnError() {
+    void unwritableFileIsAnError()
+    {
         try {
             OutputFile f("/nonexistent-folder/valori.txt");
             QFAIL("no error");

@@ -14,7 +14,8 @@ Q_DECLARE_METATYPE(Locale)
 namespace {
 
 struct Planix : testsupport::Session {
-    explicit Planix(Locale locale = Locale::Italian) : Session(planix::title), program(runtime) {
+    explicit Planix(Locale locale = Locale::Italian) : Session(planix::title), program(runtime)
+    {
         testsupport::pinLocale(locale);
         runtime.start();
     }
@@ -25,9 +26,7 @@ struct Planix : testsupport::Session {
     planix::Planix program;
 };
 
-QRgb paletteRgb(int i) {
-    return display::toQRgb(display::qbColor(i));
-}
+QRgb paletteRgb(int i) { return display::toQRgb(display::qbColor(i)); }
 
 } // namespace
 
@@ -37,13 +36,15 @@ class TestPlanix : public QObject {
 private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
-    void startupDefaults_data() {
+    void startupDefaults_data()
+    {
         QTest::addColumn<Locale>("locale");
         QTest::addColumn<QString>("a11");
         QTest::newRow("it") << Locale::Italian << "0,5";
         QTest::newRow("en") << Locale::English << "0.5";
     }
-    void startupDefaults() {
+    void startupDefaults()
+    {
         QFETCH(Locale, locale);
         QFETCH(QString, a11);
         Planix p(locale);
@@ -60,7 +61,8 @@ private slots:
         QCOMPARE(p.stato().contacolore, std::int16_t(2));
     }
 
-    void firstThreeSteps_data() {
+    void firstThreeSteps_data()
+    {
         QTest::addColumn<Locale>("locale");
         QTest::addColumn<QString>("expected");
         QTest::newRow("it")
@@ -74,7 +76,8 @@ private slots:
                "xold: -2.5\nyold: 9.4\nxnew: -5.95\nynew: 3.14\n"
                "xold: -5.95\nyold: 3.14\nxnew: -4.545\nynew: -4.066\niterazioni: 3\n";
     }
-    void firstThreeSteps() {
+    void firstThreeSteps()
+    {
         QFETCH(Locale, locale);
         QFETCH(QString, expected);
         Planix p(locale);
@@ -89,7 +92,8 @@ private slots:
         QVERIFY(std::abs(p.stato().xvecchia) < 1e-3);
     }
 
-    void stepsAreDrawn() {
+    void stepsAreDrawn()
+    {
         Planix p;
         p.run("click next");
         // After start-up the orbit is practically black: ForeColor 5 in the phase plane,
@@ -105,7 +109,8 @@ private slots:
         QCOMPARE(p.program.explorer.pianoxy.picture().pixelAt(7, 7), qRgb(255, 255, 255));
     }
 
-    void colourCyclesWithTheStartPoint() {
+    void colourCyclesWithTheStartPoint()
+    {
         Planix p;
         p.run("click Reset\nclick next");
         QCOMPARE(p.program.explorer.pianoxy.picture().pixelAt(-2.5, 9.4), paletteRgb(5));
@@ -114,13 +119,15 @@ private slots:
         QCOMPARE(p.program.explorer.xvst.foreColor(), display::qbColor(6));
     }
 
-    void overflowWarning_data() {
+    void overflowWarning_data()
+    {
         QTest::addColumn<QString>("a11");
         QTest::addColumn<int>("stepsWithoutWarning");
         QTest::newRow("1024 at the eighth step") << "2" << 7;
         QTest::newRow("exactly 1000 is no warning") << "250" << 100;
     }
-    void overflowWarning() {
+    void overflowWarning()
+    {
         QFETCH(QString, a11);
         QFETCH(int, stepsWithoutWarning);
         Planix p;
@@ -142,7 +149,8 @@ private slots:
         QCOMPARE(p.run("click next").count("msgbox"), 1); // and warns again
     }
 
-    void loopPastTheBoundWarnsOnceAndEnds() {
+    void loopPastTheBoundWarnsOnceAndEnds()
+    {
         Planix p;
         p.doubling();
         QCOMPARE(p.run("click loop\nidle 20\nprint xnew"),
@@ -154,7 +162,8 @@ private slots:
         QVERIFY(!p.runtime.ended());
     }
 
-    void transientRunsWithoutWarning() {
+    void transientRunsWithoutWarning()
+    {
         Planix p;
         p.doubling();
         QCOMPARE(p.run("set Transitorio 50"), QString());
@@ -163,7 +172,8 @@ private slots:
         QCOMPARE(p.shown("iterazioni"), QString("51"));
     }
 
-    void transientEdgeCases_data() {
+    void transientEdgeCases_data()
+    {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("iterazione");
@@ -180,7 +190,8 @@ private slots:
         QTest::newRow("negative") << "set Transitorio -3"
                                   << "-3" << -3 << 4.0;
     }
-    void transientEdgeCases() {
+    void transientEdgeCases()
+    {
         QFETCH(QString, script);
         QFETCH(QString, box);
         QFETCH(int, iterazione);
@@ -193,7 +204,8 @@ private slots:
         QCOMPARE(p.stato().xvecchia, x);
     }
 
-    void resetRunsTheTransientFromEachStartCoordinate() {
+    void resetRunsTheTransientFromEachStartCoordinate()
+    {
         Planix p;
         p.run("set para11 1\nset para12 1\nset para21 0\nset para22 1\nset Transitorio 2");
         p.run("set xstart 0\nset ystart 1\nclick Reset");
@@ -203,7 +215,8 @@ private slots:
         QCOMPARE(p.stato().iterazione, 2);
     }
 
-    void timeAxisWraps() {
+    void timeAxisWraps()
+    {
         Planix p;
         p.run("set tma 4\nclick Reset");
         p.run("click next\nclick next\nclick next");
@@ -216,7 +229,8 @@ private slots:
         QCOMPARE(xvst.picture().pixelAt(1, p.stato().xnuova), paletteRgb(5));
     }
 
-    void errorsKeepTheProgramAlive_data() {
+    void errorsKeepTheProgramAlive_data()
+    {
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("error");
         QTest::newRow("typed overflow") << "set xstart 1e400"
@@ -236,7 +250,8 @@ private slots:
         QTest::newRow("equal ranges") << "set xma -10\nclick Reset"
                                       << "Chiamata di routine o argomento non valido";
     }
-    void errorsKeepTheProgramAlive() {
+    void errorsKeepTheProgramAlive()
+    {
         QFETCH(QString, script);
         QFETCH(QString, error);
         Planix p;
@@ -248,7 +263,8 @@ private slots:
         QCOMPARE(p.run("click next\nprint xnew"), QString("xnew: -2,5\n"));
     }
 
-    void loopEndsAtAnError() {
+    void loopEndsAtAnError()
+    {
         Planix p;
         p.run("set para11 1e100\nset para22 1e100\nclick loop\nidle 50");
         QVERIFY(p.output.contains("error: Overflow"));
@@ -256,7 +272,8 @@ private slots:
         QCOMPARE(p.run("print Transitorio"), QString("Transitorio: 0\n"));
     }
 
-    void typedCommaSetsTheCoefficient() {
+    void typedCommaSetsTheCoefficient()
+    {
         Planix p;
         p.run("set para12 0,5");
         QCOMPARE(p.program.a12, 0.5);
@@ -266,13 +283,15 @@ private slots:
         QCOMPARE(p.program.b1, 0.0);
     }
 
-    void mouseReadout() {
+    void mouseReadout()
+    {
         Planix p;
         QCOMPARE(p.run("move pianoxy 2.5 -1,25\nprint Mousex\nprint Mousey"),
                  QString("Mousex: 2,5\nMousey: -1,25\n"));
     }
 
-    void windowsTileTheScreen() {
+    void windowsTileTheScreen()
+    {
         Planix p;
         QCOMPARE(p.run("geometry mainpanel\ngeometry pianoxy\ngeometry xvst\ngeometry yvst")
                      .split('\n')
@@ -284,7 +303,8 @@ private slots:
         QCOMPARE(p.shown("xvst"), QString("x versus time"));
     }
 
-    void exitUnloadsEverything() {
+    void exitUnloadsEverything()
+    {
         Planix p;
         p.run("click loop\nclick esci\nprint xnew");
         QVERIFY(p.runtime.ended());

@@ -13,7 +13,8 @@ namespace testsupport {
 
 enum class Locale { Italian, English };
 
-inline void pinLocale(Locale locale) {
+inline void pinLocale(Locale locale)
+{
     QLocale::setDefault(locale == Locale::Italian
                             ? QLocale(QLocale::Italian, QLocale::Italy)
                             : QLocale(QLocale::English, QLocale::UnitedStates));
@@ -24,20 +25,23 @@ public:
     explicit Session(const QString& title = QStringLiteral("prova"))
         : runtime(title), driver(
                               runtime, QString(), [this](const QString& l) { output += l + '\n'; },
-                              [this](const QString& l) { errors += l + '\n'; }) {
+                              [this](const QString& l) { errors += l + '\n'; })
+    {
         runtime.attachScript(&driver);
     }
     ~Session() { runtime.attachScript(nullptr); }
 
     // Runs the commands (one a line) and returns what they printed.
-    QString run(const QString& script) {
+    QString run(const QString& script)
+    {
         output.clear();
         driver.append(script);
         driver.runAvailable();
         return output;
     }
     // What one `print` shows, without the name.
-    QString shown(const QString& name) {
+    QString shown(const QString& name)
+    {
         const QString line = run(QStringLiteral("print ") + name).trimmed();
         return line.mid(name.size() + 2);
     }

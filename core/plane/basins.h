@@ -1,0 +1,90 @@
+#pragma once
+
+// The escape-time basin scan `tracciabacini`: from every point of a fine grid over the
+// phase plane the map runs up to 30 steps, and the start point is marked where its orbit
+// leaves the diamond |x| + |y| <= 100. What stays unmarked approximates the basin of
+// the bounded orbits. The scan hands over once per column and leaves the current point
+// as it found it.
+
+#include "explorer.h"
+
+#include "display/checked.h"
+#include "display/palette.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace plane {
+
+// How a program's scan differs from the common one.
+struct BasinRules {
+    bool widthOne = true;        // put pianoxy at width 1 first
+    bool testBeforeStep = false; // test the point before each step, not the new one
+    int markColour = 8;          // palette index of the marks
+};
+
+// The grid of the scan over one range: two steps inside each end, the coordinates
+// running sums compared with the far limit after every addition. Equal ends make no
+// grid at all, nor does a step too small to move the sum at the range's magnitude:
+// either would never reach its limit.
+struct BasinAxis {
+    BasinAxis(double low, double high)
+        : step((display::Real(high) - low).value() / 1000.0),
+          first((display::Real(low) + 2.0 * step).value()),
+          limit((display::Real(high) - 2.0 * step).value())
+    {}
+    bool empty() const { return step == 0.0 || first + step == first || limit - step == limit; }
+    bool within(double v) const { return step > 0.0 ? v <= limit : v >= limit; }
+
+    double step, first, limit;
+};
+
+// `map(x, y, xnuova, ynuova)` computes one step of the program's map.
+template <typename Map>
+void tracciabacini(Explorer& explorer, Map&& map, const BasinRules& rules = {})
+{
+    statopiano& s = explorer.stato;
+    display::Form& pianoxy = explorer.pianoxy;
+    if (rules.widthOne)
+        pianoxy.setDrawWidth(1);
+
+    // The current point comes back however the scan ends.
+    struct Keep {
+        statopiano& s;
+        double x, y;
+        ~Keep()
+        {
+            s.xvecchia = x;
+            s.yvecchia = y;
+        }
+    } keep{s, s.xvecchia, s.yvecchia};
+
+    const BasinAxis columns(s.xmin, s.xmax), rows(s.ymin, s.ymax);
+    if (columns.empty() || rows.empty())
+        return;
+    const display::Color colour = display::qbColor(rules.markColour);
+    const auto outside = [](double x, double y) { return std::fabs(x) + std::fabs(y) > 100.0; };
+
+    for (double x = columns.first; columns.within(x); x += columns.step) {
+        {
+            display::Surface::Marker marks = pianoxy.marker(colour);
+            for (double y = rows.first; rows.within(y); y += rows.step) {
+                s.xvecchia = x;
+                s.yvecchia = y;
+                for (int round = 0; round < 30; ++round) {
+                    map(s.xvecchia, s.yvecchia, s.xnuova, s.ynuova);
+                    if (rules.testBeforeStep ? outside(s.xvecchia, s.yvecchia)
+                                             : outside(s.xnuova, s.ynuova)) {
+                        marks.mark(x, y);
+                        break;
+                    }
+                    s.xvecchia = s.xnuova;
+                    s.yvecchia = s.ynuova;
+                }
+            }
+        }
+        explorer.runtime.doEvents();
+    }
+}
+
+} // namespace plane

@@ -1,0 +1,130 @@
+#include "pairex.h"
+
+#include "layout.h"
+
+#include "display/checked.h"
+#include "display/conversions.h"
+#include "display/textfile.h"
+#include "plane/basins.h"
+
+namespace pairex {
+
+using display::Real;
+
+Pairex::Pairex(display::Runtime& runtime)
+    : explorer(runtime, panelControls(), panelMenus(), sizes),
+      lcform(runtime.declareForm(lcformDesign()))
+{
+    explorer.mappax = [this](double x, double y) { return mappax(x, y); };
+    explorer.mappay = [this](double x, double y) { return mappay(x, y); };
+    explorer.valoriiniziali = [this] { valoriiniziali(); };
+    explorer.altreFinestre.push_back(&lcform);
+
+    display::Form& panel = explorer.mainpanel;
+    auto& para11 = panel.wire<display::TextBox>("para11");
+    para11.onChange = [this, &para11] { mu1 = mu2 = plane::leggivalore(para11.text()); };
+    auto& para22 = panel.wire<display::TextBox>("para22");
+    para22.onChange = [this, &para22] { eps1 = eps2 = plane::leggivalore(para22.text()); };
+
+    using display::MenuEntry;
+    panel.wire<MenuEntry>("stampavalori").onClick = [this] { stampavalori(); };
+    panel.wire<MenuEntry>("salvapianoxy").onClick = [this] {
+        salvaImmagine(explorer.pianoxy, "pianoxy.bmp");
+    };
+    panel.wire<MenuEntry>("salvaxversustime").onClick = [this] {
+        salvaImmagine(explorer.xvst, "xvst.bmp");
+    };
+    panel.wire<MenuEntry>("salvayversustime").onClick = [this] {
+        salvaImmagine(explorer.yvst, "yvst.bmp");
+    };
+    panel.wire<MenuEntry>("bacini").onClick = [this] { tracciabacini(); };
+    panel.wire<MenuEntry>("lc").onClick = [this] { apriLineeCritiche(); };
+    lcform.wire<display::Button>("chiudi").onClick = [this] { lcform.unload(); };
+}
+
+double Pairex::mappax(double x, double y) const
+{
+    return (((Real(y) * mu1) * (Real(1) - y)) + ((Real(x) - y) * eps1)).value();
+}
+
+double Pairex::mappay(double x, double y) const
+{
+    return (((Real(x) * mu2) * (Real(1) - x)) + ((Real(y) - x) * eps2)).value();
+}
+
+void Pairex::valoriiniziali()
+{
+    explorer.scriviValoriComuni({.nomemappa = "Twisted Coupled Logistic",
+                                 .xmin = 0,
+                                 .xmax = 0.9,
+                                 .ymin = 0,
+                                 .ymax = 0.9,
+                                 .tmax = 100,
+                                 .xstart = 0.5,
+                                 .ystart = 0.2});
+    // The parameter boxes stay empty: the map runs on these until the student types.
+    mu1 = 2.929;
+    eps1 = 0.357;
+    mu2 = 2.929;
+    eps2 = 0.357;
+    explorer.mainpanel.textBox("Transitorio").setText("0");
+    const plane::statopiano& s = explorer.stato;
+    lcxmin = s.xmin;
+    lcxmax = s.xmax;
+    lcymin = s.ymin;
+    lcymax = s.ymax;
+    lcpuntior = 100;
+    lcpuntive = 1000;
+}
+
+void Pairex::tracciabacini()
+{
+    plane::tracciabacini(explorer, [this](double x, double y, double& xn, double& yn) {
+        xn = mappax(x, y);
+        yn = mappay(x, y);
+    });
+}
+
+// The dialog shows the values stored at start-up, whatever was typed into it since.
+void Pairex::apriLineeCritiche()
+{
+    using display::numberText;
+    lcform.textBox("lcxmi").setText(numberText(lcxmin));
+    lcform.textBox("lcxma").setText(numberText(lcxmax));
+    lcform.textBox("lcymi").setText(numberText(lcymin));
+    lcform.textBox("lcyma").setText(numberText(lcymax));
+    lcform.textBox("lcnpor").setText(numberText(lcpuntior));
+    lcform.textBox("lcnpve").setText(numberText(lcpuntive));
+    lcform.show();
+}
+
+// The report of the parameters, always to the same file in the working directory.
+void Pairex::stampavalori()
+{
+    using display::printedNumber;
+    const QString& nome = explorer.stato.nomemappa;
+    display::OutputFile report(nome + "valori.txt");
+    report.printLine("Valori parametri e output mappa di " + nome);
+    report.printLine("Parametri");
+    report.printLine("mu1=" + printedNumber(mu1));
+    report.printLine("mu2=" + printedNumber(mu2));
+    report.printLine("eps1=" + printedNumber(eps1));
+    report.printLine("eps2=" + printedNumber(eps2));
+    report.printLine("Punti fissi");
+    report.printLine("");
+    report.printLine("");
+    report.close();
+}
+
+// Saves a plot window's picture where the student says; a cancel writes nothing.
+void Pairex::salvaImmagine(display::Form& window, const char* suffix)
+{
+    const QString path =
+        explorer.runtime.inputBox("scegli il nome del file (.bmp)", "Salva immagine su file",
+                                  explorer.stato.nomemappa + QString::fromLatin1(suffix));
+    if (path.isEmpty())
+        return;
+    window.savePicture(path);
+}
+
+} // namespace pairex
