@@ -9,8 +9,6 @@
 
 namespace pairex {
 
-using display::Real;
-
 Pairex::Pairex(display::Runtime& runtime)
     : explorer(runtime, panelControls(), panelMenus(), sizes),
       lcform(runtime.declareForm(lcformDesign()))
@@ -40,16 +38,6 @@ Pairex::Pairex(display::Runtime& runtime)
     panel.wire<MenuEntry>("bacini").onClick = [this] { tracciabacini(); };
     panel.wire<MenuEntry>("lc").onClick = [this] { apriLineeCritiche(); };
     lcform.wire<display::Button>("chiudi").onClick = [this] { lcform.unload(); };
-}
-
-double Pairex::mappax(double x, double y) const
-{
-    return (((Real(y) * mu1) * (Real(1) - y)) + ((Real(x) - y) * eps1)).value();
-}
-
-double Pairex::mappay(double x, double y) const
-{
-    return (((Real(x) * mu2) * (Real(1) - x)) + ((Real(y) - x) * eps2)).value();
 }
 
 void Pairex::valoriiniziali()

@@ -5,6 +5,7 @@
 // on the plane-map explorer, with the escape-time basin scan, the critical-lines
 // dialog, a text report of the parameters and pictures of the plot windows.
 
+#include "display/checked.h"
 #include "plane/explorer.h"
 
 #include <cstdint>
@@ -24,8 +25,16 @@ public:
     double lcxmin = 0.0, lcxmax = 0.0, lcymin = 0.0, lcymax = 0.0;
     std::int16_t lcpuntior = 0, lcpuntive = 0;
 
-    double mappax(double x, double y) const;
-    double mappay(double x, double y) const;
+    double mappax(double x, double y) const
+    {
+        using display::Real;
+        return (((Real(y) * mu1) * (Real(1) - y)) + ((Real(x) - y) * eps1)).value();
+    }
+    double mappay(double x, double y) const
+    {
+        using display::Real;
+        return (((Real(x) * mu2) * (Real(1) - x)) + ((Real(y) - x) * eps2)).value();
+    }
 
     void tracciabacini();
     void stampavalori();

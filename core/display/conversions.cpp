@@ -224,13 +224,6 @@ std::int32_t toInt32(double value) { return roundToInteger<std::int32_t>(value);
 std::int16_t toInt16(const QString& text) { return toInt16(toDouble(text)); }
 std::int32_t toInt32(const QString& text) { return toInt32(toDouble(text)); }
 
-float toSingle(double value)
-{
-    if (std::fabs(value) > double(std::numeric_limits<float>::max()))
-        raiseOverflow();
-    return float(value);
-}
-
 float nextRandom()
 {
     randomSeed = (randomSeed * 0x43FD43FDu + 0xC39EC3u) & 0xFFFFFFu;

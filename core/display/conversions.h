@@ -8,7 +8,11 @@
 #include <QChar>
 #include <QString>
 
+#include "errors.h"
+
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace display {
 
@@ -39,7 +43,12 @@ std::int16_t toInt16(const QString& text);
 std::int32_t toInt32(const QString& text);
 
 // Single precision, as drawing coordinates are passed; Overflow beyond its range.
-float toSingle(double value);
+inline float toSingle(double value)
+{
+    if (std::fabs(value) > double(std::numeric_limits<float>::max()))
+        raiseOverflow();
+    return float(value);
+}
 
 // The next pseudo-random single in [0, 1) of the runtime's fixed sequence.
 float nextRandom();

@@ -238,13 +238,14 @@ void Surface::circle(double x, double y, double radius)
 
 Surface::Marker::Marker(Surface& surface, Color color)
     : surface_(surface), rgb_(toQRgb(color)), width_(surface.image_.width()),
-      height_(surface.image_.height())
+      height_(surface.image_.height()), bits_(surface.image_.bits()),
+      bytesPerLine_(surface.image_.bytesPerLine())
 {}
 
 Surface::Marker::~Marker()
 {
-    if (!touched_.isEmpty())
-        surface_.notify(touched_);
+    if (left_ <= right_)
+        surface_.notify(QRect(QPoint(left_, top_), QPoint(right_, bottom_)));
 }
 
 QRgb Surface::pixelAt(double x, double y) const

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 
 namespace display {
@@ -63,15 +65,20 @@ public:
             if (!(p.x() >= 0.0 && p.y() >= 0.0 && p.x() < width_ && p.y() < height_))
                 return;
             const int px = int(p.x()), py = int(p.y());
-            reinterpret_cast<QRgb*>(surface_.image_.scanLine(py))[px] = rgb_;
-            touched_ |= QRect(px, py, 1, 1);
+            reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb_;
+            left_ = std::min(left_, px);
+            right_ = std::max(right_, px);
+            top_ = std::min(top_, py);
+            bottom_ = std::max(bottom_, py);
         }
 
     private:
         Surface& surface_;
         QRgb rgb_;
         double width_, height_;
-        QRect touched_;
+        uchar* bits_;
+        qsizetype bytesPerLine_;
+        int left_ = INT_MAX, right_ = INT_MIN, top_ = INT_MAX, bottom_ = INT_MIN;
     };
 
 private:

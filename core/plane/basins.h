@@ -39,6 +39,30 @@ struct BasinAxis {
     double step, first, limit;
 };
 
+// Runs the map from (x, y) for up to 30 steps; true when the orbit leaves the diamond.
+// The working point is left in (xv, yv, xn, yn).
+template <bool testBeforeStep, typename Map>
+inline bool escapes(Map& map, double x, double y, double& xv, double& yv, double& xn, double& yn)
+{
+    const auto outside = [](double a, double b) { return std::fabs(a) + std::fabs(b) > 100.0; };
+    double px = x, py = y, nx = xn, ny = yn;
+    bool escaped = false;
+    for (int round = 0; round < 30; ++round) {
+        map(px, py, nx, ny);
+        if (testBeforeStep ? outside(px, py) : outside(nx, ny)) {
+            escaped = true;
+            break;
+        }
+        px = nx;
+        py = ny;
+    }
+    xv = px;
+    yv = py;
+    xn = nx;
+    yn = ny;
+    return escaped;
+}
+
 // `map(x, y, xnuova, ynuova)` computes one step of the program's map.
 template <typename Map>
 void tracciabacini(Explorer& explorer, Map&& map, const BasinRules& rules = {})
@@ -63,27 +87,26 @@ void tracciabacini(Explorer& explorer, Map&& map, const BasinRules& rules = {})
     if (columns.empty() || rows.empty())
         return;
     const display::Color colour = display::qbColor(rules.markColour);
-    const auto outside = [](double x, double y) { return std::fabs(x) + std::fabs(y) > 100.0; };
+    const auto test = rules.testBeforeStep ? &escapes<true, Map> : &escapes<false, Map>;
 
+    // The working point lives in locals while a column runs and is stored in the state
+    // before each hand-over, where other handlers can see it.
+    double xv = s.xvecchia, yv = s.yvecchia, xn = s.xnuova, yn = s.ynuova;
     for (double x = columns.first; columns.within(x); x += columns.step) {
         {
             display::Surface::Marker marks = pianoxy.marker(colour);
-            for (double y = rows.first; rows.within(y); y += rows.step) {
-                s.xvecchia = x;
-                s.yvecchia = y;
-                for (int round = 0; round < 30; ++round) {
-                    map(s.xvecchia, s.yvecchia, s.xnuova, s.ynuova);
-                    if (rules.testBeforeStep ? outside(s.xvecchia, s.yvecchia)
-                                             : outside(s.xnuova, s.ynuova)) {
-                        marks.mark(x, y);
-                        break;
-                    }
-                    s.xvecchia = s.xnuova;
-                    s.yvecchia = s.ynuova;
-                }
-            }
+            for (double y = rows.first; rows.within(y); y += rows.step)
+                if (test(map, x, y, xv, yv, xn, yn))
+                    marks.mark(x, y);
         }
+        s.xvecchia = xv;
+        s.yvecchia = yv;
+        s.xnuova = xn;
+        s.ynuova = yn;
         explorer.runtime.doEvents();
+        // An Itera run meanwhile moved the working point; the next grid point resets it.
+        xn = s.xnuova;
+        yn = s.ynuova;
     }
 }
 
