@@ -80,6 +80,8 @@ void ScriptDriver::handOver()
 
 void ScriptDriver::takeOne()
 {
+    if (!runtime_.handling())
+        idleLeft_ = 0; // idling ends with the work it idled in
     const Line& line = lines_[next_++];
     current_ = line.number;
     QString rest;
