@@ -5,6 +5,7 @@
 #include "display/checked.h"
 #include "display/conversions.h"
 #include "display/textfile.h"
+#include "explorer/rules.h"
 #include "plane/basins.h"
 
 namespace pairex {
@@ -20,9 +21,9 @@ Pairex::Pairex(display::Runtime& runtime)
 
     display::Form& panel = explorer.mainpanel;
     auto& para11 = panel.wire<display::TextBox>("para11");
-    para11.onChange = [this, &para11] { mu1 = mu2 = plane::leggivalore(para11.text()); };
+    para11.onChange = [this, &para11] { mu1 = mu2 = rules::leggivalore(para11.text()); };
     auto& para22 = panel.wire<display::TextBox>("para22");
-    para22.onChange = [this, &para22] { eps1 = eps2 = plane::leggivalore(para22.text()); };
+    para22.onChange = [this, &para22] { eps1 = eps2 = rules::leggivalore(para22.text()); };
 
     using display::MenuEntry;
     panel.wire<MenuEntry>("stampavalori").onClick = [this] { stampavalori(); };

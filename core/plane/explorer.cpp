@@ -2,19 +2,11 @@
 
 #include "display/checked.h"
 #include "display/conversions.h"
+#include "explorer/rules.h"
 
 namespace plane {
 
 using namespace display;
-
-double leggivalore(const QString& text)
-{
-    QString t = text;
-    const qsizetype comma = t.indexOf(QLatin1Char(','));
-    if (comma >= 0)
-        t[comma] = QLatin1Char('.');
-    return val(t);
-}
 
 namespace {
 
@@ -69,7 +61,7 @@ Explorer::Explorer(Runtime& rt, std::vector<ControlDesign> panelControls,
 void Explorer::collegaParametro(const QString& name, double& field)
 {
     TextBox& b = mainpanel.wire<TextBox>(name);
-    b.onChange = [&field, &b] { field = leggivalore(b.text()); };
+    b.onChange = [&field, &b] { field = rules::leggivalore(b.text()); };
 }
 
 // Start-up: the panel spans the top of the screen, the phase plane fills the left half
@@ -210,20 +202,17 @@ void Explorer::cambiaInizio(bool asseX)
 {
     statopiano& s = stato;
     if (asseX) {
-        s.xvecchia = leggivalore(box("xstart").text());
+        s.xvecchia = rules::leggivalore(box("xstart").text());
         box("xold").setText(QString());
         box("xnew").setText(QString());
     } else {
-        s.yvecchia = leggivalore(box("ystart").text());
+        s.yvecchia = rules::leggivalore(box("ystart").text());
         box("yold").setText(QString());
         box("ynew").setText(QString());
     }
     s.iterazione = 0;
     transitorio();
-    s.contacolore = checkedAdd(s.contacolore, std::int16_t(1));
-    const Color colore =
-        qbColor(checkedMod(checkedAdd(s.contacolore, std::int16_t(1)), std::int16_t(7)));
-    pianoxy.setForeColor(colore);
+    pianoxy.setForeColor(rules::nextOrbitColour(s.contacolore));
     xvst.setForeColor(pianoxy.foreColor());
     yvst.setForeColor(pianoxy.foreColor());
 }
@@ -236,12 +225,12 @@ void Explorer::transitorio()
     TextBox& b = box("Transitorio");
     b.setText(numberText(val(b.text())));
     const std::int16_t k = toInt16(b.text());
-    for (std::int16_t i = 1; i <= k; i = checkedAdd(i, std::int16_t(1))) {
+    rules::repeatSteps(k, [&] {
         s.xnuova = mappax(s.xvecchia, s.yvecchia);
         s.ynuova = mappay(s.xvecchia, s.yvecchia);
         s.xvecchia = s.xnuova;
         s.yvecchia = s.ynuova;
-    }
+    });
     s.iterazione = toInt32(b.text());
 }
 

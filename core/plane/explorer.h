@@ -31,9 +31,6 @@ struct CommonDefaults {
 // program moves what it places differently and adds its own.
 std::vector<display::ControlDesign> commonPanelControls();
 
-// The number-entry rule: the first "," becomes ".", then Val.
-double leggivalore(const QString& text);
-
 class Explorer {
 public:
     // Declares `mainpanel` (the start-up form) and the three plot windows.

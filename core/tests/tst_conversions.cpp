@@ -6,7 +6,7 @@
 #include "display/conversions.h"
 #include "display/errors.h"
 #include "display/palette.h"
-#include "plane/explorer.h"
+#include "explorer/rules.h"
 
 #include <QtTest>
 
@@ -90,7 +90,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(double, expected);
-        QCOMPARE(plane::leggivalore(text), expected);
+        QCOMPARE(rules::leggivalore(text), expected);
     }
 
     void numberText_data()

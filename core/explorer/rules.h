@@ -1,0 +1,30 @@
+#pragma once
+
+// Rules every explorer shares, of the plane and of the line alike.
+
+#include "display/checked.h"
+#include "display/palette.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace rules {
+
+// The number-entry rule: the first "," of the text becomes ".", then Val. So "1,5"
+// reads as 1.5, "1,5,3" as 1.5 and an empty text as 0.
+double leggivalore(const QString& text);
+
+// Counts one more change of the start point and gives the orbit's next palette colour,
+// (contacolore + 1) mod 7.
+display::Color nextOrbitColour(std::int16_t& contacolore);
+
+// Runs `step` k times (none when k <= 0) on a 16-bit loop counter, which overflows
+// after the last step when k is 32767.
+template <typename Step> void repeatSteps(std::int16_t k, Step&& step)
+{
+    for (std::int16_t i = 1; i <= k; i = display::checkedAdd(i, std::int16_t(1)))
+        step();
+}
+
+} // namespace rules
