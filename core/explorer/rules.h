@@ -4,6 +4,7 @@
 
 #include "display/checked.h"
 #include "display/palette.h"
+#include "display/runtime.h"
 
 #include <QString>
 
@@ -25,6 +26,18 @@ template <typename Step> void repeatSteps(std::int16_t k, Step&& step)
 {
     for (std::int16_t i = 1; i <= k; i = display::checkedAdd(i, std::int16_t(1)))
         step();
+}
+
+// Loop: one step, then a hand-over to pending input, until "Stop" has set fermo to 1.
+// A second Loop started meanwhile runs inside this one, and one Stop ends both.
+template <typename Step>
+void loopUntilStopped(display::Runtime& runtime, std::int16_t& fermo, Step&& step)
+{
+    fermo = 0;
+    do {
+        step();
+        runtime.doEvents();
+    } while (fermo != 1);
 }
 
 } // namespace rules

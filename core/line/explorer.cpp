@@ -132,11 +132,7 @@ void Explorer::itera()
 
 void Explorer::loop()
 {
-    stato.fermo = 0;
-    do {
-        itera();
-        runtime.doEvents();
-    } while (stato.fermo != 1);
+    rules::loopUntilStopped(runtime, stato.fermo, [this] { itera(); });
 }
 
 void Explorer::reset()

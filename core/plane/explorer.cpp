@@ -184,11 +184,7 @@ void Explorer::disegnaPassoComune(std::int32_t t)
 
 void Explorer::loop()
 {
-    stato.fermo = 0;
-    do {
-        itera();
-        runtime.doEvents();
-    } while (stato.fermo != 1);
+    rules::loopUntilStopped(runtime, stato.fermo, [this] { itera(); });
 }
 
 void Explorer::reset()

@@ -1,5 +1,7 @@
 // Drawing at user coordinates on a plot surface, and the BMP pictures it saves.
 
+#include "session.h"
+
 #include "display/errors.h"
 #include "display/palette.h"
 #include "display/surface.h"
@@ -23,15 +25,6 @@ Surface makePlane()
     Surface s(QSize(200, 100));
     s.scale(-10, 5, 10, -5);
     return s;
-}
-
-int countColored(const QImage& image, QRgb rgb)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == rgb;
-    return n;
 }
 
 } // namespace
@@ -62,7 +55,7 @@ private slots:
         s.pset(x, y);
         QCOMPARE(s.image().pixel(px, py), rgbOf(12));
         QCOMPARE(s.pixelAt(x, y), rgbOf(12));
-        QCOMPARE(countColored(s.image(), rgbOf(12)), 1);
+        QCOMPARE(testsupport::countPixels(s.image(), rgbOf(12)), 1);
     }
 
     void wideDotIsAnExactSquare()
@@ -71,7 +64,7 @@ private slots:
         s.setForeColor(qbColor(2));
         s.setDrawWidth(4);
         s.pset(0, 0);
-        QCOMPARE(countColored(s.image(), rgbOf(2)), 16);
+        QCOMPARE(testsupport::countPixels(s.image(), rgbOf(2)), 16);
         for (int y = 48; y < 52; ++y)
             for (int x = 98; x < 102; ++x)
                 QCOMPARE(s.image().pixel(x, y), rgbOf(2));
@@ -82,7 +75,7 @@ private slots:
         Surface s = makePlane();
         s.setForeColor(qbColor(1));
         s.line(-10, 0, 9.9, 0); // the horizontal axis, 1 pixel wide
-        QCOMPARE(countColored(s.image(), rgbOf(1)), 199);
+        QCOMPARE(testsupport::countPixels(s.image(), rgbOf(1)), 199);
         s.lineTo(9.9, 4.9); // from the pen position
         QCOMPARE(s.pixelAt(9.9, 2.5), rgbOf(1));
         QCOMPARE(s.pixelAt(0, 2.5), white);
@@ -105,7 +98,7 @@ private slots:
         Surface s = makePlane();
         s.setDrawStyle(Surface::Dotted);
         s.line(-10, 0, 9.9, 0);
-        const int drawn = countColored(s.image(), rgbOf(0));
+        const int drawn = testsupport::countPixels(s.image(), rgbOf(0));
         QVERIFY(drawn > 50 && drawn < 100);
     }
 
@@ -148,7 +141,7 @@ private slots:
         Surface s = makePlane();
         s.pset(0, 0);
         s.cls();
-        QCOMPARE(countColored(s.image(), white), 200 * 100);
+        QCOMPARE(testsupport::countPixels(s.image(), white), 200 * 100);
     }
 
     void equalScaleEndsAreRefused()

@@ -33,15 +33,6 @@ struct Slopex : testsupport::Session {
 QRgb paletteRgb(int i) { return display::toQRgb(display::qbColor(i)); }
 constexpr QRgb white = 0xFFFFFFFF, colour1 = 0xFF010000;
 
-int count(const QImage& image, QRgb rgb)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += image.pixel(x, y) == rgb;
-    return n;
-}
-
 } // namespace
 
 class TestSlopex : public QObject {
@@ -201,7 +192,8 @@ private slots:
         p.run("set tmi 10\nset para 1\nset xstart 5\nclick reset");
         for (int i = 0; i < 9; ++i)
             p.run("click next");
-        QCOMPARE(count(p.xvst().image(), paletteRgb(4)), 0); // t = 1 ... 9: all left of the axis
+        QCOMPARE(testsupport::countPixels(p.xvst().image(), paletteRgb(4)),
+                 0); // t = 1 ... 9: all left of the axis
         p.run("click next");
         QCOMPARE(p.xvst().pixelAt(10, 5), paletteRgb(4));
         p.run("set tmi -10\nclick reset\nclick next");

@@ -6,6 +6,7 @@
 #include "display/runtime.h"
 #include "display/script.h"
 
+#include <QImage>
 #include <QLocale>
 #include <QString>
 
@@ -51,5 +52,15 @@ public:
     QString errors;
     display::ScriptDriver driver;
 };
+
+// How many pixels of the picture have the colour.
+inline int countPixels(const QImage& image, QRgb rgb)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixel(x, y) == rgb;
+    return n;
+}
 
 } // namespace testsupport
