@@ -83,17 +83,25 @@ int main(int argc, char** argv)
         plot.setDrawWidth(1);
     });
     const double handOverAlone = nanosecondsEach(steps, [&](int) { runtime.doEvents(); });
+    const double plainEvents = nanosecondsEach(steps / 10, [&](int i) {
+        plot.line(wander(i), wander(i + 1), wander(i + 2), wander(i + 3));
+        plot.setDrawWidth(4);
+        plot.pset(wander(i + 2), wander(i + 3));
+        plot.setDrawWidth(1);
+        QCoreApplication::processEvents();
+    });
     const double paintEachStep = nanosecondsEach(steps / 10, [&](int i) {
         plot.line(wander(i), wander(i + 1), wander(i + 2), wander(i + 3));
         plot.setDrawWidth(4);
         plot.pset(wander(i + 2), wander(i + 3));
         plot.setDrawWidth(1);
         plot.window()->update();
-        runtime.doEvents();
+        QCoreApplication::processEvents();
     });
     std::printf("step (segment + dot) with a hand-over after each  %8.1f ns\n", withHandOver);
     std::printf("  baseline: the same steps with no hand-over      %8.1f ns\n", without);
-    std::printf("  baseline: a hand-over alone                     %8.1f ns\n", handOverAlone);
-    std::printf("  baseline: a window repaint at every hand-over   %8.1f ns\n", paintEachStep);
+    std::printf("  the hand-over alone                             %8.1f ns\n", handOverAlone);
+    std::printf("  baseline: a plain processEvents() after each    %8.1f ns\n", plainEvents);
+    std::printf("  baseline: a window repaint after each           %8.1f ns\n", paintEachStep);
     return 0;
 }

@@ -136,6 +136,7 @@ Form::Form(Runtime& runtime, FormDesign design)
 
 Form::~Form()
 {
+    controlsByName_.clear();
     controls_.clear();
     menus_.clear();
     window_.reset(); // the canvas lets go of the surface before the surface goes
@@ -163,6 +164,8 @@ void Form::buildControls()
             break;
         }
     }
+    for (auto& c : controls_)
+        controlsByName_.emplace(c->name(), c.get());
 }
 
 void Form::applyGeometry()
@@ -307,10 +310,8 @@ void Form::unload()
 
 Control* Form::findControl(const QString& name)
 {
-    for (auto& c : controls_)
-        if (c->name() == name)
-            return c.get();
-    return nullptr;
+    const auto found = controlsByName_.find(name);
+    return found == controlsByName_.end() ? nullptr : found->second;
 }
 
 MenuEntry* Form::findMenu(const QString& name)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -118,6 +119,7 @@ private:
     Canvas* canvas_ = nullptr;
     std::unique_ptr<Surface> surface_;
     std::vector<std::unique_ptr<Control>> controls_;
+    std::unordered_map<QString, Control*> controlsByName_; // handlers look controls up by name
     std::vector<std::unique_ptr<MenuEntry>> menus_;
     int left_, top_, clientWidth_, clientHeight_; // pixels
 };

@@ -65,7 +65,12 @@ void Runtime::raise(const std::function<void()>& handler)
 void Runtime::doEvents()
 {
     if (!ended_ && !abandoning_) {
-        QCoreApplication::processEvents();
+        // Pending input is fetched at the screen's rate: a loop that hands over after
+        // every step would otherwise repaint the whole panel at every step.
+        if (!sinceEvents_.isValid() || sinceEvents_.elapsed() >= eventInterval) {
+            QCoreApplication::processEvents();
+            sinceEvents_.start();
+        }
         if (script_ && !ended_ && !abandoning_)
             script_->handOver();
     }

@@ -5,6 +5,7 @@
 
 #include "form.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -64,7 +65,10 @@ private:
     // Thrown to unwind the handlers in progress after an error or at the end.
     struct Unwinding {};
 
+    static constexpr int eventInterval = 10; // milliseconds between fetches of input
+
     QString title_;
+    QElapsedTimer sinceEvents_;
     std::vector<std::unique_ptr<Form>> forms_;
     ScriptDriver* script_ = nullptr;
     int depth_ = 0;
