@@ -80,6 +80,8 @@ void Explorer::preparagrafici()
     xvst.setForeColor(1);
     xvst.scale(inizioTempo ? inizioTempo() : 0.0, s.ymax, s.tmax, s.ymin);
     xvst.show();
+    if (dopoPreparagrafici)
+        dopoPreparagrafici();
 }
 
 // The graph of f sampled at 1500 equal steps, x carried by repeated addition of the
@@ -94,6 +96,8 @@ void Explorer::disegnagrafico()
     diagscala.pset(s.xmin, mappa(s.xmin));
     for (double x = s.xmin + h; h > 0.0 ? x <= s.xmax : x >= s.xmax; x += h)
         diagscala.lineTo(x, mappa(x));
+    if (s.k != 0 && disegnaIterata)
+        disegnaIterata();
     diagscala.setDrawWidth(1);
 }
 
@@ -122,6 +126,8 @@ void Explorer::itera()
         xvst.setDrawWidth(4);
         xvst.pset(t, s.xnuova);
     }
+    if (dopoPunto)
+        dopoPunto();
     xvst.setDrawWidth(1);
 
     // The stair: up or down to the graph, then across to the diagonal.

@@ -43,9 +43,15 @@ public:
     std::function<double()> inizioTempo;
     // The transient; the core's own unless replaced.
     std::function<void()> transitorio;
-    // Additions to the step: after the new point's computation, after xvst is cleared.
+    // Additions to the step: after the new point's computation (a divergence guard),
+    // after xvst is cleared at the wrap, and after the time-series point is drawn.
     std::function<void()> dopoNuovoPunto;
     std::function<void()> dopoCancellazione;
+    std::function<void()> dopoPunto;
+    // Draws the graph of the k-th iterate after that of f, when k is not 0.
+    std::function<void()> disegnaIterata;
+    // Runs at the end of preparagrafici, once both windows are ready.
+    std::function<void()> dopoPreparagrafici;
     // Further forms to colour with each new orbit, and to unload at exit.
     std::vector<display::Form*> altreFinestre;
 
