@@ -63,9 +63,7 @@ int main(int argc, char** argv)
     std::printf("  baseline: QPainter drawPoint %8.1f ns\n", painted);
 
     Runtime runtime("bench");
-    FormDesign design{"plot", "plot", 0, 0, 7620, 7200};
-    design.plot = true;
-    Form& plot = runtime.declareForm(design);
+    Form& plot = runtime.declareForm(plotWindowAt("plot", "plot", 0, 0, 7620, 7200));
     plot.show();
     plot.scale(-5, 5, 5, -5);
     constexpr int steps = 200'000;

@@ -73,16 +73,9 @@ FormDesign panelDesign()
 
 FormDesign diagscalaDesign()
 {
-    FormDesign d{"diagscala", "diagramma a scala", 7275, 345, 8025, 6225};
-    d.plot = true;
-    return d;
+    return plotWindowAt("diagscala", "diagramma a scala", 7275, 345, 8025, 6225);
 }
 
-FormDesign xvstDesign()
-{
-    FormDesign d{"xvst", "x versus time", 60, 6930, 15240, 4500};
-    d.plot = true;
-    return d;
-}
+FormDesign xvstDesign() { return plotWindowAt("xvst", "x versus time", 60, 6930, 15240, 4500); }
 
 } // namespace slopex

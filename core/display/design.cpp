@@ -42,6 +42,14 @@ ControlDesign buttonAt(const QString& name, const QString& caption, int left, in
     return {name, ControlKind::Button, caption, left, top, width, height, font};
 }
 
+FormDesign plotWindowAt(const QString& name, const QString& caption, int left, int top, int width,
+                        int height)
+{
+    FormDesign d{name, caption, left, top, width, height};
+    d.plot = true;
+    return d;
+}
+
 ControlDesign& controlIn(std::vector<ControlDesign>& controls, const QString& name)
 {
     for (auto& c : controls)

@@ -69,6 +69,10 @@ ControlDesign checkBoxAt(const QString& name, const QString& caption, int left, 
 ControlDesign buttonAt(const QString& name, const QString& caption, int left, int top, int width,
                        int height, FontSpec font = {});
 
+// A plot window: white, with a persistent image.
+FormDesign plotWindowAt(const QString& name, const QString& caption, int left, int top, int width,
+                        int height);
+
 // Finds a control of a design by name, to move or restyle it before the form is built.
 ControlDesign& controlIn(std::vector<ControlDesign>& controls, const QString& name);
 

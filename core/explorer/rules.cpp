@@ -13,6 +13,11 @@ double leggivalore(const QString& text)
     return display::val(t);
 }
 
+void follow(display::TextBox& box, double& field)
+{
+    box.onChange = [&box, &field] { field = leggivalore(box.text()); };
+}
+
 display::Color nextOrbitColour(std::int16_t& contacolore)
 {
     contacolore = display::checkedAdd(contacolore, std::int16_t(1));

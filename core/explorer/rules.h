@@ -16,6 +16,9 @@ namespace rules {
 // reads as 1.5, "1,5,3" as 1.5 and an empty text as 0.
 double leggivalore(const QString& text);
 
+// A real-valued box: on every Change its field takes the box's text through leggivalore.
+void follow(display::TextBox& box, double& field);
+
 // Counts one more change of the start point and gives the orbit's next palette colour,
 // (contacolore + 1) mod 7.
 display::Color nextOrbitColour(std::int16_t& contacolore);

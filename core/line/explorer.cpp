@@ -48,8 +48,7 @@ Explorer::Explorer(Runtime& rt, FormDesign panel, FormDesign diagscalaDesign, Fo
 
 void Explorer::collegaValore(const QString& name, double& field)
 {
-    TextBox& b = mainpanel.wire<TextBox>(name);
-    b.onChange = [&field, &b] { field = rules::leggivalore(b.text()); };
+    rules::follow(mainpanel.wire<TextBox>(name), field);
 }
 
 void Explorer::scrivi(const QString& name, double value) { box(name).setText(numberText(value)); }

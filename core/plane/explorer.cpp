@@ -8,31 +8,19 @@ namespace plane {
 
 using namespace display;
 
-namespace {
-
-FormDesign plotWindow(const char* name, const char* caption, int left, int top, int width,
-                      int height)
-{
-    FormDesign d{QString::fromLatin1(name), QString::fromLatin1(caption), left, top, width, height};
-    d.plot = true;
-    return d;
-}
-
-} // namespace
-
 Explorer::Explorer(Runtime& rt, std::vector<ControlDesign> panelControls,
                    std::vector<MenuDesign> panelMenus, const Sizes& sizes)
     : runtime(rt), mainpanel(rt.declareForm({"mainpanel", "pannello di controllo", 0, 0,
                                              sizes.panelWidth, sizes.panelHeight, false,
                                              std::move(panelControls), std::move(panelMenus)})),
-      pianoxy(rt.declareForm(plotWindow("pianoxy", "piano x y", 0, sizes.panelHeight,
-                                        sizes.panelWidth / 2, sizes.planeHeight))),
-      xvst(rt.declareForm(plotWindow("xvst", "x versus time", sizes.panelWidth / 2,
-                                     sizes.panelHeight, sizes.panelWidth / 2,
-                                     sizes.planeHeight / 2))),
-      yvst(rt.declareForm(plotWindow("yvst", "y versus time", sizes.panelWidth / 2,
-                                     sizes.panelHeight + sizes.planeHeight / 2,
-                                     sizes.panelWidth / 2, sizes.planeHeight / 2)))
+      pianoxy(rt.declareForm(plotWindowAt("pianoxy", "piano x y", 0, sizes.panelHeight,
+                                          sizes.panelWidth / 2, sizes.planeHeight))),
+      xvst(rt.declareForm(plotWindowAt("xvst", "x versus time", sizes.panelWidth / 2,
+                                       sizes.panelHeight, sizes.panelWidth / 2,
+                                       sizes.planeHeight / 2))),
+      yvst(rt.declareForm(plotWindowAt("yvst", "y versus time", sizes.panelWidth / 2,
+                                       sizes.panelHeight + sizes.planeHeight / 2,
+                                       sizes.panelWidth / 2, sizes.planeHeight / 2)))
 {
     disegnaPasso = [this](std::int32_t t) { disegnaPassoComune(t); };
 
@@ -60,8 +48,7 @@ Explorer::Explorer(Runtime& rt, std::vector<ControlDesign> panelControls,
 
 void Explorer::collegaParametro(const QString& name, double& field)
 {
-    TextBox& b = mainpanel.wire<TextBox>(name);
-    b.onChange = [&field, &b] { field = rules::leggivalore(b.text()); };
+    rules::follow(mainpanel.wire<TextBox>(name), field);
 }
 
 // Start-up: the panel spans the top of the screen, the phase plane fills the left half
