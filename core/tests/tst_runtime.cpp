@@ -12,6 +12,14 @@ using testsupport::Session;
 
 namespace {
 
+ControlDesign scrollBar()
+{
+    ControlDesign d{"bar", ControlKind::ScrollBar, {}, 0, 1200, 3000, 240};
+    d.minimum = -5;
+    d.maximum = 5;
+    return d;
+}
+
 // A panel with a box, a counter label, buttons and a menu, and one plot window.
 struct Toy {
     explicit Toy(Runtime& rt)
@@ -27,7 +35,7 @@ struct Toy {
                 buttonAt("loop", "Loop", 0, 800, 900, 300),
                 buttonAt("stop", "Stop", 1000, 800, 900, 300),
                 buttonAt("boom", "Boom", 2000, 800, 900, 300),
-                checkBoxAt("flag", "flag", 2000, 0, 900, 300, 0)},
+                checkBoxAt("flag", "flag", 2000, 0, 900, 300, 0), scrollBar()},
                {{"file", "&File", {{"esci", "&esci"}}},
                 {"scelte", "scelte", {{"uno", "&uno"}, {"due", "&due"}}, false}}})),
           plot(rt.declareForm({"plot", "Grafico", 0, 1500, 3000, 1500, true})), runtime(rt)
@@ -50,6 +58,9 @@ struct Toy {
         panel.wire<Button>("stop").onClick = [this] { stopped = true; };
         panel.wire<Button>("boom").onClick = [] { raiseOverflow(); };
         panel.wire<CheckBox>("flag").onClick = [this] { log << "flag"; };
+        panel.wire<ScrollBar>("bar").onChange = [this] {
+            log << "bar " + QString::number(panel.scrollBar("bar").value());
+        };
         panel.wire<MenuEntry>("esci").onClick = [this] {
             plot.unload();
             panel.unload();
@@ -117,6 +128,15 @@ private slots:
         s.run("click flag\nvalue flag 1\nvalue flag 0");
         QCOMPARE(s.toy.log, QStringList({"flag", "flag"}));
         QCOMPARE(s.shown("flag"), QString("0"));
+    }
+
+    void scrollBarValueRaisesChange()
+    {
+        ToySession s;
+        const QString out = s.run("value bar 3\nvalue bar 3\nprint bar\nvalue bar 9\nprint bar");
+        QCOMPARE(s.toy.log, QStringList({"bar 3"}));
+        QCOMPARE(out,
+                 QString("bar: 3\nerror: Chiamata di routine o argomento non valido\nbar: 3\n"));
     }
 
     void errorIsTrappedAndTheProgramGoesOn()
