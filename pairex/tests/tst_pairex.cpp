@@ -19,13 +19,8 @@ Q_DECLARE_METATYPE(Locale)
 
 namespace {
 
-struct Pairex : testsupport::Session {
-    explicit Pairex(Locale locale = Locale::Italian) : Session(pairex::title), program(runtime)
-    {
-        testsupport::pinLocale(locale);
-        runtime.start();
-    }
-    plane::statopiano& stato() { return program.explorer.stato; }
+struct Pairex : testsupport::ProgramSession<pairex::Pairex> {
+    explicit Pairex(Locale locale = Locale::Italian) : ProgramSession(pairex::title, locale) {}
     QImage image(display::Form& f) { return f.picture().image(); }
     // Every picture and every box, to see that something changed nothing.
     QStringList everything()
@@ -40,8 +35,6 @@ struct Pairex : testsupport::Session {
             all << shown(box);
         return all;
     }
-
-    pairex::Pairex program;
 };
 
 // Runs the scan (a script takes one command at each of its hand-overs).

@@ -13,17 +13,10 @@ Q_DECLARE_METATYPE(Locale)
 
 namespace {
 
-struct Planix : testsupport::Session {
-    explicit Planix(Locale locale = Locale::Italian) : Session(planix::title), program(runtime)
-    {
-        testsupport::pinLocale(locale);
-        runtime.start();
-    }
-    plane::statopiano& stato() { return program.explorer.stato; }
+struct Planix : testsupport::ProgramSession<planix::Planix> {
+    explicit Planix(Locale locale = Locale::Italian) : ProgramSession(planix::title, locale) {}
     // A map that doubles x and forgets y: the warning's edge cases.
     void doubling() { run("set para11 2\nset para12 0\nset para21 0\nset para22 0\nclick Reset"); }
-
-    planix::Planix program;
 };
 
 QRgb paletteRgb(int i) { return display::toQRgb(display::qbColor(i)); }

@@ -15,19 +15,12 @@ Q_DECLARE_METATYPE(Locale)
 
 namespace {
 
-struct Slopex : testsupport::Session {
-    explicit Slopex(Locale locale = Locale::Italian) : Session(slopex::title), program(runtime)
-    {
-        testsupport::pinLocale(locale);
-        runtime.start();
-    }
-    line::statolinea& stato() { return program.explorer.stato; }
+struct Slopex : testsupport::ProgramSession<slopex::Slopex> {
+    explicit Slopex(Locale locale = Locale::Italian) : ProgramSession(slopex::title, locale) {}
     const display::Surface& diagscala() { return program.explorer.diagscala.picture(); }
     const display::Surface& xvst() { return program.explorer.xvst.picture(); }
     // The unit square, so that a stair is many pixels long.
     void zoom() { run("set xmi 0\nset xma 1\nset ymi 0\nset yma 1\nclick reset"); }
-
-    slopex::Slopex program;
 };
 
 QRgb paletteRgb(int i) { return display::toQRgb(display::qbColor(i)); }

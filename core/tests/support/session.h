@@ -53,6 +53,18 @@ public:
     display::ScriptDriver driver;
 };
 
+// A program started headless under a pinned locale, with its own state in `program`.
+template <typename Program> struct ProgramSession : Session {
+    ProgramSession(const char* title, Locale locale) : Session(title), program(runtime)
+    {
+        pinLocale(locale);
+        runtime.start();
+    }
+    auto& stato() { return program.explorer.stato; }
+
+    Program program;
+};
+
 // How many pixels of the picture have the colour.
 inline int countPixels(const QImage& image, QRgb rgb)
 {
