@@ -92,6 +92,35 @@ private slots:
         QCOMPARE(p.program.mu2, 0.0);
     }
 
+    // The phase-plane segment takes the width the previous point left: 1 until a thick
+    // point has been drawn.
+    void segmentWidthFollowsThePreviousPoint()
+    {
+        Pairex p;
+        p.run("click lineaxy\nclick Reset"); // colour 5
+        const QRgb orbit = display::toQRgb(display::qbColor(5));
+        auto& pianoxy = p.program.explorer.pianoxy;
+        const auto widthAcross = [&](double x0, double y0, double x1, double y1) {
+            const auto& m = pianoxy.picture().mapping();
+            const QPointF mid = m.toPixel((x0 + x1) / 2, (y0 + y1) / 2);
+            int n = 0;
+            for (int dx = -8; dx <= 8; ++dx)
+                n += p.image(pianoxy).pixel(int(mid.x()) + dx, int(mid.y())) == orbit;
+            return n;
+        };
+        QList<QPointF> points{{0.5, 0.2}};
+        const auto step = [&] {
+            p.run("click next");
+            points << QPointF(p.stato().xvecchia, p.stato().yvecchia);
+            const QPointF a = points[points.size() - 2], b = points.back();
+            return widthAcross(a.x(), a.y(), b.x(), b.y());
+        };
+        QCOMPARE(step(), 1);
+        p.run("click puntoxy");
+        QCOMPARE(step(), 1); // still the width of the previous, thin point
+        QVERIFY(step() >= 4);
+    }
+
     void orbitOffToInfinityIsAnErrorNotAnEnd()
     {
         Pairex p;
