@@ -107,7 +107,12 @@ private slots:
         Planix p;
         p.run("click Reset\nclick next");
         QCOMPARE(p.program.explorer.pianoxy.picture().pixelAt(-2.5, 9.4), paletteRgb(5));
-        p.run("set xstart 1\nclick next");
+        const double y = p.stato().yvecchia;
+        p.run("set xstart 1"); // only x restarts: the orbit goes on from (1, current y)
+        QCOMPARE(p.stato().xvecchia, 1.0);
+        QCOMPARE(p.stato().yvecchia, y);
+        QCOMPARE(p.stato().iterazione, 0);
+        p.run("click next");
         QCOMPARE(p.stato().contacolore, std::int16_t(5));
         QCOMPARE(p.program.explorer.xvst.foreColor(), display::qbColor(6));
     }
