@@ -25,8 +25,8 @@ bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 double parseNumber(const std::string& s)
 {
     double result = 0.0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), result);
-    if (ec == std::errc::result_out_of_range) {
+    if (std::from_chars(s.data(), s.data() + s.size(), result).ec ==
+        std::errc::result_out_of_range) {
         // Beyond the double range or below its smallest value: tell the two apart by the
         // decimal exponent of the first significant digit.
         long exponent = 0;
@@ -45,7 +45,6 @@ double parseNumber(const std::string& s)
             raiseOverflow();
         return 0.0;
     }
-    (void)end;
     return result;
 }
 

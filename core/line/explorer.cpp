@@ -89,7 +89,7 @@ void Explorer::disegnagrafico()
 {
     const statolinea& s = stato;
     const double h = (Real(s.xmax) - s.xmin).value() / 1500.0;
-    if (h == 0.0 || s.xmin + h == s.xmin || s.xmax - h == s.xmax)
+    if (!rules::sumMoves(s.xmin, s.xmax, h))
         return;
     diagscala.setDrawWidth(2);
     diagscala.pset(s.xmin, mappa(s.xmin));
@@ -166,13 +166,10 @@ void Explorer::cambiaInizio()
 void Explorer::transitorioComune()
 {
     statolinea& s = stato;
-    TextBox& b = box("Transitorio");
-    b.setText(numberText(val(b.text())));
-    rules::repeatSteps(toInt16(b.text()), [&] {
+    rules::runTransient(box("Transitorio"), s.iterazione, [&] {
         s.xnuova = mappa(s.xvecchia);
         s.xvecchia = s.xnuova;
     });
-    s.iterazione = toInt32(b.text());
 }
 
 void Explorer::esci()

@@ -10,6 +10,7 @@
 
 #include "display/checked.h"
 #include "display/palette.h"
+#include "explorer/rules.h"
 
 #include <cmath>
 #include <cstdint>
@@ -33,7 +34,7 @@ struct BasinAxis {
           first((display::Real(low) + 2.0 * step).value()),
           limit((display::Real(high) - 2.0 * step).value())
     {}
-    bool empty() const { return step == 0.0 || first + step == first || limit - step == limit; }
+    bool empty() const { return !rules::sumMoves(first, limit, step); }
     bool within(double v) const { return step > 0.0 ? v <= limit : v >= limit; }
 
     double step, first, limit;
@@ -65,11 +66,11 @@ inline bool escapes(Map& map, double x, double y, double& xv, double& yv, double
 
 // `map(x, y, xnuova, ynuova)` computes one step of the program's map.
 template <typename Map>
-void tracciabacini(Explorer& explorer, Map&& map, const BasinRules& rules = {})
+void tracciabacini(Explorer& explorer, Map&& map, const BasinRules& basinRules = {})
 {
     statopiano& s = explorer.stato;
     display::Form& pianoxy = explorer.pianoxy;
-    if (rules.widthOne)
+    if (basinRules.widthOne)
         pianoxy.setDrawWidth(1);
 
     // The current point comes back however the scan ends.
@@ -86,8 +87,10 @@ void tracciabacini(Explorer& explorer, Map&& map, const BasinRules& rules = {})
     const BasinAxis columns(s.xmin, s.xmax), rows(s.ymin, s.ymax);
     if (columns.empty() || rows.empty())
         return;
-    const display::Color colour = display::qbColor(rules.markColour);
-    const auto test = rules.testBeforeStep ? &escapes<true, Map> : &escapes<false, Map>;
+    const display::Color colour = display::qbColor(basinRules.markColour);
+    // Called through a pointer, not inlined: the column loop then keeps its values in
+    // registers, which makes the whole scan markedly faster.
+    const auto test = basinRules.testBeforeStep ? &escapes<true, Map> : &escapes<false, Map>;
 
     // The working point lives in locals while a column runs and is stored in the state
     // before each hand-over, where other handlers can see it.

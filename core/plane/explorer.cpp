@@ -205,16 +205,12 @@ void Explorer::cambiaInizio(bool asseX)
 void Explorer::transitorio()
 {
     statopiano& s = stato;
-    TextBox& b = box("Transitorio");
-    b.setText(numberText(val(b.text())));
-    const std::int16_t k = toInt16(b.text());
-    rules::repeatSteps(k, [&] {
+    rules::runTransient(box("Transitorio"), s.iterazione, [&] {
         s.xnuova = mappax(s.xvecchia, s.yvecchia);
         s.ynuova = mappay(s.xvecchia, s.yvecchia);
         s.xvecchia = s.xnuova;
         s.yvecchia = s.ynuova;
     });
-    s.iterazione = toInt32(b.text());
 }
 
 void Explorer::esci()
