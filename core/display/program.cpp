@@ -25,10 +25,13 @@ void printLine(std::FILE* stream, const QString& line)
 bool readScript(const char* path, QString& script)
 {
     QFile file;
-    const bool opened =
-        std::strcmp(path, "-") == 0
-            ? file.open(stdin, QIODevice::ReadOnly)
-            : (file.setFileName(QString::fromLocal8Bit(path)), file.open(QIODevice::ReadOnly));
+    bool opened = false;
+    if (std::strcmp(path, "-") == 0) {
+        opened = file.open(stdin, QIODevice::ReadOnly);
+    } else {
+        file.setFileName(QString::fromLocal8Bit(path));
+        opened = file.open(QIODevice::ReadOnly);
+    }
     if (!opened)
         return false;
     script = QString::fromUtf8(file.readAll());
