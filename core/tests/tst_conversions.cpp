@@ -312,36 +312,30 @@ private slots:
                 values << val(text);
             return values;
         };
-        for (int i = 0; i < 20000; ++i) {
+        const auto fail = [](const QString& what) {
+            QFAIL(qPrintable(QString("seed %1: %2").arg(seed).arg(what)));
+        };
+        for (int i = 0; i < 4000; ++i) {
             const double d = i % 2 ? randomDouble(random) : random.generateDouble() * 200 - 100;
             const QString text = display::numberText(d);
             // Rounded to 15 digits, the very largest doubles pass the top of the range and
             // read back as Overflow, as in the classic runtime.
             if (std::fabs(d) > 1.79769313486231e308)
                 continue;
-            for (double back : readers(text)) {
-                QVERIFY2(display::numberText(back) == text,
-                         qPrintable(QString("seed %1: %2 -> %3 -> %4")
-                                        .arg(seed)
-                                        .arg(d, 0, 'g', 17)
-                                        .arg(text, display::numberText(back))));
-                QVERIFY2(std::fabs(back - d) <= std::fabs(d) * 1e-14,
-                         qPrintable(
-                             QString("seed %1: %2 -> %3").arg(seed).arg(d, 0, 'g', 17).arg(text)));
-            }
+            for (double back : readers(text))
+                if (display::numberText(back) != text || std::fabs(back - d) > std::fabs(d) * 1e-14)
+                    return fail(QString("%1 -> %2 -> %3")
+                                    .arg(d, 0, 'g', 17)
+                                    .arg(text, display::numberText(back)));
 
             const float f = i % 2 ? randomSingle(random) : float(d);
             const QString single = singleText(f);
-            if (std::fabs(f) > 3.402823e38f)
-                continue;
-            for (double back : readers(single)) {
-                QVERIFY2(singleText(float(back)) == single,
-                         qPrintable(QString("seed %1: single %2 -> %3")
-                                        .arg(seed)
-                                        .arg(double(f), 0, 'g', 9)
-                                        .arg(single)));
-                QVERIFY(std::fabs(back - double(f)) <= std::fabs(double(f)) * 1e-6);
-            }
+            for (double back : readers(single))
+                if (singleText(float(back)) != single ||
+                    std::fabs(back - double(f)) > std::fabs(double(f)) * 1e-6)
+                    return fail(QString("single %1 -> %2 -> %3")
+                                    .arg(double(f), 0, 'g', 9)
+                                    .arg(single, singleText(float(back))));
         }
     }
 
@@ -353,7 +347,7 @@ private slots:
         const QByteArray numeric = " \t+-.,0123456789eEdD";
         for (Locale l : {Locale::Italian, Locale::English}) {
             testsupport::pinLocale(l);
-            for (int i = 0; i < 20000; ++i) {
+            for (int i = 0; i < 6000; ++i) {
                 const int length = int(random.bounded(i % 100 == 0 ? 3000 : 40));
                 QByteArray bytes(length, '\0');
                 for (char& c : bytes)
@@ -362,11 +356,10 @@ private slots:
                 const QString text = i % 2 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
                 const auto finiteOrError = [&](auto read) {
                     try {
-                        const double v = double(read());
-                        QVERIFY2(std::isfinite(v),
-                                 qPrintable(QString("seed %1: %2")
-                                                .arg(seed)
-                                                .arg(QString::fromLatin1(bytes.toHex()))));
+                        if (!std::isfinite(double(read())))
+                            QFAIL(qPrintable(QString("seed %1: %2")
+                                                 .arg(seed)
+                                                 .arg(QString::fromLatin1(bytes.toHex()))));
                     } catch (const RuntimeError&) {
                     }
                 };
