@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -21,27 +22,61 @@ bool isBlank(QChar c)
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// Parses a plain ASCII number ("-12.5e3") already known to be well formed.
+// Parses a plain ASCII number ("-12.5e3") already known to be well formed, with any
+// number of digits in its mantissa and its exponent. The exponent is read saturated and
+// the number rebuilt around its first significant digit, so a long exponent reads as a
+// short one of the same size would: beyond the double range Overflow, below it 0.
 double parseNumber(const std::string& s)
 {
+    std::size_t i = 0;
+    const bool negative = i < s.size() && s[i] == '-';
+    if (negative)
+        ++i;
+    const std::size_t e = std::min(s.find_first_of("eE", i), s.size());
+    // The exponent, saturated far beyond any that matters; the digits' own count is
+    // bounded by the text's length, so the sums below cannot overflow.
+    constexpr long long exponentCap = 1'000'000'000'000LL;
+    long long exponent = 0;
+    if (e < s.size()) {
+        std::size_t j = e + 1;
+        const bool minus = j < s.size() && s[j] == '-';
+        if (j < s.size() && (s[j] == '-' || s[j] == '+'))
+            ++j;
+        for (; j < s.size(); ++j)
+            exponent = std::min(exponentCap, exponent * 10 + (s[j] - '0'));
+        if (minus)
+            exponent = -exponent;
+    }
+    // The significant digits, and the decimal position of the first one: the value is
+    // 0.d1d2d3... times ten to that position.
+    std::string digits;
+    long long position = 0;
+    bool seenPoint = false;
+    for (std::size_t j = i; j < e; ++j) {
+        const char c = s[j];
+        if (c == '.') {
+            seenPoint = true;
+        } else if (digits.empty() && c == '0') {
+            if (seenPoint)
+                --position;
+        } else {
+            digits += c;
+            if (!seenPoint)
+                ++position;
+        }
+    }
+    if (digits.empty())
+        return 0.0;
+    const long long scale = position + exponent;
+    if (scale > 310)
+        raiseOverflow();
+    if (scale < -330)
+        return 0.0;
+    const std::string normal = (negative ? "-0." : "0.") + digits + 'e' + std::to_string(scale);
     double result = 0.0;
-    if (std::from_chars(s.data(), s.data() + s.size(), result).ec ==
+    if (std::from_chars(normal.data(), normal.data() + normal.size(), result).ec ==
         std::errc::result_out_of_range) {
-        // Beyond the double range or below its smallest value: tell the two apart by the
-        // decimal exponent of the first significant digit.
-        long exponent = 0;
-        const auto e = s.find_first_of("eE");
-        if (e != std::string::npos)
-            exponent = std::strtol(s.c_str() + e + 1, nullptr, 10);
-        const std::string mantissa = s.substr(0, e);
-        const auto point = mantissa.find('.');
-        const auto first = mantissa.find_first_of("123456789");
-        if (first == std::string::npos)
-            return 0.0;
-        const long intDigits = long(point == std::string::npos ? mantissa.size() : point);
-        const long position =
-            long(first) < intDigits ? intDigits - long(first) : -(long(first) - intDigits - 1);
-        if (exponent + position > 0)
+        if (scale > 0)
             raiseOverflow();
         return 0.0;
     }
@@ -113,10 +148,23 @@ Decimal roundToSignificant(double value, int digits)
     return d;
 }
 
+// What the classic runtime shows for a value that is no number: "1,#INF", "-1,#INF",
+// "-1,#IND" (the indefinite value of an invalid operation) and "1,#QNAN".
+QString nonFiniteText(double value)
+{
+    const QString one = (std::signbit(value) ? QStringLiteral("-1") : QStringLiteral("1")) +
+                        decimalSeparator() + QLatin1Char('#');
+    if (std::isinf(value))
+        return one + QStringLiteral("INF");
+    return one + (std::signbit(value) ? QStringLiteral("IND") : QStringLiteral("QNAN"));
+}
+
 QString significantText(double value, int digits)
 {
     if (value == 0.0)
         return QStringLiteral("0");
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
     const Decimal d = roundToSignificant(value, digits);
     const QChar sep = decimalSeparator();
     QString out = d.negative ? QStringLiteral("-") : QString();
@@ -199,10 +247,13 @@ QString format(double value, const QString& pattern)
 {
     const qsizetype point = pattern.indexOf(QLatin1Char('.'));
     const int decimals = point < 0 ? 0 : int(pattern.size() - point - 1);
-    char buffer[400];
-    const auto res = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    // Room for the 309 integer digits of the largest double and every decimal.
+    std::string s(std::size_t(decimals) + 320, '\0');
+    const auto res = std::to_chars(s.data(), s.data() + s.size(), std::fabs(value),
                                    std::chars_format::fixed, decimals);
-    std::string s(buffer, res.ptr);
+    s.resize(std::size_t(res.ptr - s.data()));
     std::string whole = s.substr(0, s.find('.'));
     std::string fraction = point < 0 ? std::string() : s.substr(s.find('.') + 1);
     if (whole == "0")

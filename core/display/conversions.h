@@ -28,7 +28,8 @@ double val(const QString& text);
 double toDouble(const QString& text);
 
 // Number to text: 15 significant digits for doubles, 7 for singles, trailing zeros
-// dropped, the regional separator, exponent form for extreme magnitudes.
+// dropped, the regional separator, exponent form for extreme magnitudes. An infinity or
+// a NaN reads as the classic runtime writes it ("1,#INF", "-1,#IND").
 QString numberText(double value);
 QString singleText(float value);
 
@@ -42,10 +43,11 @@ std::int32_t toInt32(double value);
 std::int16_t toInt16(const QString& text);
 std::int32_t toInt32(const QString& text);
 
-// Single precision, as drawing coordinates are passed; Overflow beyond its range.
+// Single precision, as drawing coordinates and pointer positions are passed; Overflow
+// beyond its range, and for a value that is no number at all.
 inline float toSingle(double value)
 {
-    if (std::fabs(value) > double(std::numeric_limits<float>::max()))
+    if (!(std::fabs(value) <= double(std::numeric_limits<float>::max())))
         raiseOverflow();
     return float(value);
 }

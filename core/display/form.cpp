@@ -1,5 +1,6 @@
 #include "form.h"
 
+#include "conversions.h"
 #include "runtime.h"
 
 #include <QCloseEvent>
@@ -74,7 +75,7 @@ protected:
         const int button = buttonOf(event->button());
         form_.runtime_.raise([&] {
             if (form_.onMouseDown)
-                form_.onMouseDown(button, p.x(), p.y());
+                form_.onMouseDown(button, double(toSingle(p.x())), double(toSingle(p.y())));
         });
     }
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -87,10 +88,11 @@ protected:
     }
 
 private:
+    // In double precision: the handler's entry takes it to single precision, where a
+    // position beyond that range is the runtime's Overflow.
     QPointF user(QMouseEvent* event) const
     {
-        const QPointF p = surface_.mapping().toUser(QPointF(event->position().toPoint()));
-        return {double(float(p.x())), double(float(p.y()))};
+        return surface_.mapping().toUser(QPointF(event->position().toPoint()));
     }
     static int buttonOf(Qt::MouseButtons b)
     {
@@ -392,7 +394,7 @@ void Form::mouseMove(int button, double x, double y)
 {
     runtime_.raise([&] {
         if (onMouseMove)
-            onMouseMove(button, double(float(x)), double(float(y)));
+            onMouseMove(button, double(toSingle(x)), double(toSingle(y)));
     });
 }
 
@@ -400,7 +402,7 @@ void Form::mousePress(int button, double x, double y)
 {
     runtime_.raise([&] {
         if (onMouseDown)
-            onMouseDown(button, double(float(x)), double(float(y)));
+            onMouseDown(button, double(toSingle(x)), double(toSingle(y)));
     });
     if (button == 1)
         runtime_.raise([this] {

@@ -1,7 +1,11 @@
 #pragma once
 
+// How a plot surface's user coordinates map to its pixels and back.
+
 #include <QPointF>
 #include <QSize>
+
+#include <cmath>
 
 namespace display {
 
@@ -26,6 +30,13 @@ public:
     }
     // Pixels per user unit along x, as circle radii are measured.
     double pixelsPerUnitX() const { return pixels_.width() / std::abs(width_); }
+
+    // The user coordinates of the window's left and top edges and its extent (negative
+    // when the axis runs the other way).
+    double left() const { return left_; }
+    double top() const { return top_; }
+    double width() const { return width_; }
+    double height() const { return height_; }
 
     QSize pixels() const { return pixels_; }
     // The same user coordinates spread over a window of another size.

@@ -3,8 +3,13 @@
 #include "form.h"
 #include "runtime.h"
 
-#include <charconv>
+#include "conversions.h"
+#include "errors.h"
+
+#include <QRegularExpression>
+
 #include <cmath>
+#include <limits>
 
 namespace display {
 
@@ -99,17 +104,31 @@ void ScriptDriver::fail(const QString& message)
     throw ScriptStopped{};
 }
 
+// A number as a script writes it, "." or "," for the point: the whole text, read as the
+// runtime reads a number, so that a long exponent is no fault and 1e-400 is 0.
 double ScriptDriver::number(const QString& text)
 {
-    std::string s = text.trimmed().toStdString();
-    for (char& c : s)
-        if (c == ',')
-            c = '.';
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(value))
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression plain(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    if (!plain.match(t).hasMatch())
         fail(QStringLiteral("not a number: ") + text);
-    return value;
+    try {
+        return val(t);
+    } catch (const RuntimeError&) {
+        fail(QStringLiteral("number out of range: ") + text);
+    }
+}
+
+// A count, a button or a value: a number whose whole part is a 32-bit integer.
+int ScriptDriver::count(const QString& text)
+{
+    const double whole = std::trunc(number(text));
+    if (!(whole >= double(std::numeric_limits<int>::min()) &&
+          whole <= double(std::numeric_limits<int>::max())))
+        fail(QStringLiteral("count out of range: ") + text);
+    return int(whole);
 }
 
 Form& ScriptDriver::formNamed(const QString& name)
@@ -165,8 +184,9 @@ void ScriptDriver::execute(const QString& command, const QString& rest)
         } else if (command == QLatin1String("type")) {
             box->type(text);
         } else {
-            const int count = text.trimmed().isEmpty() ? 1 : int(number(text));
-            for (int i = 0; i < count; ++i)
+            const int n = text.trimmed().isEmpty() ? 1 : count(text);
+            // Backspaces past the start of an empty box change nothing.
+            for (int i = 0; i < n && !runtime_.ended() && !box->text().isEmpty(); ++i)
                 box->backspace();
         }
     } else if (command == QLatin1String("click")) {
@@ -185,7 +205,7 @@ void ScriptDriver::execute(const QString& command, const QString& rest)
         }
     } else if (command == QLatin1String("value")) {
         const Target t = resolve(name);
-        const int value = int(number(text));
+        const int value = count(text);
         if (auto* box = dynamic_cast<CheckBox*>(t.control)) {
             if (box->enabled())
                 runtime_.raise([&] { box->setValue(value); });
@@ -205,7 +225,7 @@ void ScriptDriver::execute(const QString& command, const QString& rest)
         } else {
             if (args.size() != 3)
                 fail(QStringLiteral("press needs a form, a button, X and Y"));
-            form.mousePress(int(number(args[0])), number(args[1]), number(args[2]));
+            form.mousePress(count(args[0]), number(args[1]), number(args[2]));
         }
     } else if (command == QLatin1String("answer")) {
         answers_.push_back({Answer::Text, rest});
@@ -216,48 +236,58 @@ void ScriptDriver::execute(const QString& command, const QString& rest)
     } else if (command == QLatin1String("choose")) {
         choices_.push_back(rest.trimmed());
     } else if (command == QLatin1String("idle")) {
-        const int count = rest.trimmed().isEmpty() ? 1 : int(number(rest));
+        const int n = rest.trimmed().isEmpty() ? 1 : count(rest);
         if (runtime_.handling())
-            idleLeft_ = qMax(0, count - 1); // this hand-over is the first to pass
+            idleLeft_ = qMax(0, n - 1); // this hand-over is the first to pass
     } else if (command == QLatin1String("print")) {
         const Target t = resolve(name);
-        QString shown;
-        bool enabled = true;
-        if (t.menu) {
-            shown = t.menu->caption();
-            enabled = t.menu->enabled();
-        } else if (!t.control) {
-            shown = t.form->caption();
-        } else {
-            enabled = t.control->enabled();
-            if (auto* box = dynamic_cast<TextBox*>(t.control))
-                shown = box->text();
-            else if (auto* label = dynamic_cast<Label*>(t.control))
-                shown = label->caption();
-            else if (auto* button = dynamic_cast<Button*>(t.control))
-                shown = button->caption();
-            else if (auto* check = dynamic_cast<CheckBox*>(t.control))
-                shown = QString::number(check->value());
-            else if (auto* bar = dynamic_cast<ScrollBar*>(t.control))
-                shown = QString::number(bar->value());
-        }
-        out_(name + QStringLiteral(": ") + shown +
-             (enabled ? QString() : QStringLiteral(" [disabled]")));
+        // A caption may load its form, and a form's Load is the program's own handler.
+        runtime_.raise([&] {
+            QString shown;
+            bool enabled = true;
+            if (t.menu) {
+                shown = t.menu->caption();
+                enabled = t.menu->enabled();
+            } else if (!t.control) {
+                shown = t.form->caption();
+            } else {
+                enabled = t.control->enabled();
+                if (auto* box = dynamic_cast<TextBox*>(t.control))
+                    shown = box->text();
+                else if (auto* label = dynamic_cast<Label*>(t.control))
+                    shown = label->caption();
+                else if (auto* button = dynamic_cast<Button*>(t.control))
+                    shown = button->caption();
+                else if (auto* check = dynamic_cast<CheckBox*>(t.control))
+                    shown = QString::number(check->value());
+                else if (auto* bar = dynamic_cast<ScrollBar*>(t.control))
+                    shown = QString::number(bar->value());
+            }
+            out_(name + QStringLiteral(": ") + shown +
+                 (enabled ? QString() : QStringLiteral(" [disabled]")));
+        });
     } else if (command == QLatin1String("pixel")) {
         Form& form = formNamed(name);
         const QStringList args = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (args.size() != 2 || !form.isPlot())
             fail(QStringLiteral("pixel needs a plot window, X and Y"));
-        const QRgb rgb = form.picture().pixelAt(number(args[0]), number(args[1]));
-        out_(QStringLiteral("%1 (%2, %3): %4").arg(name, args[0], args[1], hexColor(rgb)));
+        const double x = number(args[0]), y = number(args[1]);
+        // Reading the picture loads the window and converts the point as drawing does:
+        // a point beyond single precision is the runtime's Overflow.
+        runtime_.raise([&] {
+            const QRgb rgb = form.picture().pixelAt(x, y);
+            out_(QStringLiteral("%1 (%2, %3): %4").arg(name, args[0], args[1], hexColor(rgb)));
+        });
     } else if (command == QLatin1String("geometry")) {
         Form& form = formNamed(name);
-        out_(QStringLiteral("%1: %2 %3 %4 %5")
-                 .arg(name)
-                 .arg(form.left())
-                 .arg(form.top())
-                 .arg(form.width())
-                 .arg(form.height()));
+        runtime_.raise([&] {
+            out_(QStringLiteral("%1: %2 %3 %4 %5")
+                     .arg(name)
+                     .arg(form.left())
+                     .arg(form.top())
+                     .arg(form.width())
+                     .arg(form.height()));
+        });
     } else {
         fail(QStringLiteral("unknown command ") + command);
     }

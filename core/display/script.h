@@ -59,6 +59,7 @@ private:
     Target resolve(const QString& name);
     Form& formNamed(const QString& name);
     double number(const QString& text);
+    int count(const QString& text);
     [[noreturn]] void fail(const QString& message);
 
     Runtime& runtime_;

@@ -86,6 +86,7 @@ private:
     void stamp(QPointF centre);
     void drawThinLine(QPointF a, QPointF b);
     void drawWideLine(QPointF a, QPointF b);
+    void drawLargeCircle(QPointF centre, double radius);
     void notify(const QRect& r)
     {
         if (changed)

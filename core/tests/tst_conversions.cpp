@@ -8,9 +8,11 @@
 #include "display/palette.h"
 #include "explorer/rules.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace display;
@@ -31,7 +33,55 @@ template <typename F> int errorOf(F f)
     return 0;
 }
 
+// The three readers of typed numbers, each given the text with "." for the point.
+enum class Reader { Val, Strict, Leggivalore };
+
+double readAs(Reader reader, QString text)
+{
+    switch (reader) {
+    case Reader::Val:
+        return val(text);
+    case Reader::Strict:
+        return toDouble(text.replace(QLatin1Char('.'), decimalSeparator()));
+    default:
+        return rules::leggivalore(text.replace(QLatin1Char('.'), QLatin1Char(',')));
+    }
+}
+
+const char* readerName(Reader r)
+{
+    return r == Reader::Val ? "Val" : r == Reader::Strict ? "strict" : "leggivalore";
+}
+
+// The seed of the random cases: fixed, so that a failure repeats; printed with it.
+constexpr quint32 seed = 20261213;
+
+// A random finite double of any magnitude: random bits, the non-finite ones skipped.
+double randomDouble(QRandomGenerator& random)
+{
+    for (;;) {
+        const quint64 bits = random.generate64();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (std::isfinite(d))
+            return d;
+    }
+}
+
+float randomSingle(QRandomGenerator& random)
+{
+    for (;;) {
+        const quint32 bits = random.generate();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f))
+            return f;
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Reader)
 
 class TestConversions : public QObject {
     Q_OBJECT
@@ -74,6 +124,61 @@ private slots:
         QCOMPARE(errorOf([] { val("1e400"); }), int(RuntimeError::Overflow));
         QCOMPARE(errorOf([] { val("-99999e999"); }), int(RuntimeError::Overflow));
         QCOMPARE(errorOf([] { val("0.00001e310"); }), 0);
+    }
+
+    // Any number of digits, in the exponent as in the mantissa, reads as the same number
+    // written short would: past the double range Overflow, below it 0.
+    void longExponentsReadAsShortOnes_data()
+    {
+        QTest::addColumn<Reader>("reader");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<bool>("overflow");
+        const QString twentyNines(20, QLatin1Char('9'));
+        const QString zeros(10000, QLatin1Char('0'));
+        const struct {
+            const char* name;
+            QString text;
+            double expected;
+            bool overflow;
+        } rows[] = {
+            {"huge exponent", "1e" + twentyNines, 0.0, true},
+            {"huge negative", "-2.5e+" + twentyNines, 0.0, true},
+            {"tiny exponent", "0.01e-" + twentyNines, 0.0, false},
+            {"short overflow", "1e400", 0.0, true},
+            {"short underflow", "1e-400", 0.0, false},
+            {"zero under a huge exponent", "0.000e" + twentyNines, 0.0, false},
+            {"leading zeros in the exponent", "1.5e+" + zeros + "7", 1.5e7, false},
+            {"long mantissa, long negative exponent", "1" + zeros + "e-9990", 1e10, false},
+            {"zeros after the point, huge exponent", "0." + zeros + "1e10005", 1e4, false},
+            {"ten thousand digits", "3" + zeros, 0.0, true},
+            {"exponent past the long range", "1e-9223372036854775809", 0.0, false},
+            {"mantissa and exponent cancel", "1" + zeros + "e-" + zeros + "10000", 1.0, false},
+            {"largest", "1.7976931348623157e308", std::numeric_limits<double>::max(), false},
+            {"smallest", "4.9406564584124654e-324", std::numeric_limits<double>::denorm_min(),
+             false},
+        };
+        for (Reader reader : {Reader::Val, Reader::Strict, Reader::Leggivalore})
+            for (const auto& r : rows)
+                QTest::addRow("%s, %s", readerName(reader), r.name)
+                    << reader << r.text << r.expected << r.overflow;
+    }
+    void longExponentsReadAsShortOnes()
+    {
+        QFETCH(Reader, reader);
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QFETCH(bool, overflow);
+        for (Locale l : {Locale::Italian, Locale::English}) {
+            testsupport::pinLocale(l);
+            if (overflow) {
+                QCOMPARE(errorOf([&] { readAs(reader, text); }), int(RuntimeError::Overflow));
+            } else {
+                double got = -1.0;
+                QCOMPARE(errorOf([&] { got = readAs(reader, text); }), 0);
+                QCOMPARE(got, expected);
+            }
+        }
     }
 
     void leggivaloreTakesTheFirstComma_data()
@@ -152,6 +257,119 @@ private slots:
         if (locale == Locale::English)
             expected.replace(',', '.');
         QCOMPARE(singleText(value), expected);
+    }
+
+    // No value reads past the text it is written into; the classic runtime's texts stand
+    // for the values that are no numbers.
+    void nonFiniteValuesHaveText_data()
+    {
+        QTest::addColumn<Locale>("locale");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("inf it") << Locale::Italian << inf << "1,#INF";
+        QTest::newRow("-inf it") << Locale::Italian << -inf << "-1,#INF";
+        QTest::newRow("inf en") << Locale::English << inf << "1.#INF";
+        QTest::newRow("nan en") << Locale::English << nan << "1.#QNAN";
+        QTest::newRow("-nan it") << Locale::Italian << -nan << "-1,#IND";
+    }
+    void nonFiniteValuesHaveText()
+    {
+        QFETCH(Locale, locale);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        testsupport::pinLocale(locale);
+        QCOMPARE(display::numberText(value), expected);
+        QCOMPARE(singleText(float(value)), expected);
+        QCOMPARE(format(value, "##.##"), expected);
+    }
+
+    void singlePrecisionRange()
+    {
+        QCOMPARE(toSingle(-3.0e38), -3.0e38f);
+        for (double bad : {4e38, -1e39, std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()})
+            QCOMPARE(errorOf([&] { toSingle(bad); }), int(RuntimeError::Overflow));
+    }
+
+    // Text written from a number reads back as a number with the same text, for doubles
+    // and singles of every magnitude, through each reader that reads the locale's text.
+    void numberTextReadsBack_data()
+    {
+        QTest::addColumn<Locale>("locale");
+        QTest::newRow("it") << Locale::Italian;
+        QTest::newRow("en") << Locale::English;
+    }
+    void numberTextReadsBack()
+    {
+        QFETCH(Locale, locale);
+        testsupport::pinLocale(locale);
+        QRandomGenerator random(seed);
+        const auto readers = [](const QString& text) {
+            QList<double> values{toDouble(text), rules::leggivalore(text)};
+            if (decimalSeparator() == QLatin1Char('.'))
+                values << val(text);
+            return values;
+        };
+        const auto fail = [](const QString& what) {
+            QFAIL(qPrintable(QString("seed %1: %2").arg(seed).arg(what)));
+        };
+        for (int i = 0; i < 4000; ++i) {
+            const double d = i % 2 ? randomDouble(random) : random.generateDouble() * 200 - 100;
+            const QString text = display::numberText(d);
+            // Rounded to 15 digits, the very largest doubles pass the top of the range and
+            // read back as Overflow, as in the classic runtime.
+            if (std::fabs(d) > 1.79769313486231e308)
+                continue;
+            for (double back : readers(text))
+                if (display::numberText(back) != text || std::fabs(back - d) > std::fabs(d) * 1e-14)
+                    return fail(QString("%1 -> %2 -> %3")
+                                    .arg(d, 0, 'g', 17)
+                                    .arg(text, display::numberText(back)));
+
+            const float f = i % 2 ? randomSingle(random) : float(d);
+            const QString single = singleText(f);
+            for (double back : readers(single))
+                if (singleText(float(back)) != single ||
+                    std::fabs(back - double(f)) > std::fabs(double(f)) * 1e-6)
+                    return fail(QString("single %1 -> %2 -> %3")
+                                    .arg(double(f), 0, 'g', 9)
+                                    .arg(single, singleText(float(back))));
+        }
+    }
+
+    // Whatever a student types, the readers give a number or the runtime's error; never
+    // anything else, never a crash.
+    void randomTextNeverBreaksAReader()
+    {
+        QRandomGenerator random(seed);
+        const QByteArray numeric = " \t+-.,0123456789eEdD";
+        for (Locale l : {Locale::Italian, Locale::English}) {
+            testsupport::pinLocale(l);
+            for (int i = 0; i < 6000; ++i) {
+                const int length = int(random.bounded(i % 100 == 0 ? 3000 : 40));
+                QByteArray bytes(length, '\0');
+                for (char& c : bytes)
+                    c = i % 3 ? numeric[int(random.bounded(numeric.size()))]
+                              : char(random.bounded(256));
+                const QString text = i % 2 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+                const auto finiteOrError = [&](auto read) {
+                    try {
+                        if (!std::isfinite(double(read())))
+                            QFAIL(qPrintable(QString("seed %1: %2")
+                                                 .arg(seed)
+                                                 .arg(QString::fromLatin1(bytes.toHex()))));
+                    } catch (const RuntimeError&) {
+                    }
+                };
+                finiteOrError([&] { return val(text); });
+                finiteOrError([&] { return toDouble(text); });
+                finiteOrError([&] { return rules::leggivalore(text); });
+                finiteOrError([&] { return toInt16(text); });
+                finiteOrError([&] { return toInt32(text); });
+            }
+        }
     }
 
     void strictConversionWantsTheWholeText_data()

@@ -9,15 +9,33 @@
 #include <QtTest>
 
 #include <QImageReader>
+#include <QPointF>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 using namespace display;
+
+Q_DECLARE_METATYPE(QList<QPointF>)
 
 namespace {
 
 constexpr QRgb white = 0xFFFFFFFF;
 
 QRgb rgbOf(int paletteIndex) { return toQRgb(qbColor(paletteIndex)); }
+
+// Whether the pixel at user coordinates, or one beside it, has the colour: a line of
+// one pixel steps from row to row where it pleases.
+bool nearby(const Surface& s, QPointF p, QRgb rgb)
+{
+    const QPointF at = s.mapping().toPixel(p.x(), p.y());
+    const int x = int(std::floor(at.x())), y = int(std::floor(at.y()));
+    for (const QPoint d : {QPoint(0, 0), QPoint(0, 1), QPoint(0, -1), QPoint(1, 0), QPoint(-1, 0)})
+        if (s.image().rect().contains(x + d.x(), y + d.y()) &&
+            s.image().pixel(x + d.x(), y + d.y()) == rgb)
+            return true;
+    return false;
+}
 
 // A 200 x 100 pixel surface over x in [-10, 10], y in [-5, 5], y upward.
 Surface makePlane()
@@ -113,6 +131,92 @@ private slots:
         s.setDrawWidth(4);
         s.line(-1e30, 0, 1e30, 0);
         s.circle(0, 0, 1e30);
+    }
+
+    // However far its ends lie, a segment shows the part of it that crosses the window,
+    // where it belongs: along the line through its ends, in any width.
+    void farSegmentsShowTheirVisiblePart_data()
+    {
+        QTest::addColumn<QPointF>("a");
+        QTest::addColumn<QPointF>("b");
+        QTest::addColumn<QList<QPointF>>("on");
+        QTest::addColumn<QList<QPointF>>("off");
+        const double p100 = std::ldexp(1.0, 100);
+        QTest::newRow("from 1e18 along an axis")
+            << QPointF(1e18, 0) << QPointF(0, 0) << QList<QPointF>{{0.5, 0}, {5, 0}, {9.9, 0}}
+            << QList<QPointF>{{-5, 0}, {-9.95, 0}};
+        QTest::newRow("through the origin from 1e30")
+            << QPointF(-1e30, -5e29) << QPointF(1e30, 5e29)
+            << QList<QPointF>{{-8, -4}, {-1, -0.5}, {3, 1.5}, {9, 4.5}}
+            << QList<QPointF>{{4, -2}, {-4, 2}};
+        QTest::newRow("nearly level, far from the origin")
+            << QPointF(-p100, 1) << QPointF(p100, 3) << QList<QPointF>{{-9.5, 2}, {0, 2}, {9.5, 2}}
+            << QList<QPointF>{{0, 1}, {0, 3}};
+        QTest::newRow("steep through the origin")
+            << QPointF(-0.01, -1e18) << QPointF(0.01, 1e18)
+            << QList<QPointF>{{0, -4.5}, {0, 0.5}, {0, 4.5}} << QList<QPointF>{{0.5, 1}};
+        QTest::newRow("near the edges of single precision")
+            << QPointF(-3.4e38, -3.4e38) << QPointF(3.4e38, 3.4e38)
+            << QList<QPointF>{{-4, -4}, {0, 0}, {4, 4}} << QList<QPointF>{{4, -4}};
+        const double p80 = std::ldexp(1.0, 80), p60 = std::ldexp(1.0, 60);
+        QTest::newRow("wholly outside, crossing far away")
+            << QPointF(p80, -p80 + p60) << QPointF(-p80, p80 + p60) << QList<QPointF>{}
+            << QList<QPointF>{{0, 0}, {-5, 5}, {5, -5}};
+        QTest::newRow("far to the right, never in")
+            << QPointF(1e20, 1e20) << QPointF(2e20, 3e20) << QList<QPointF>{}
+            << QList<QPointF>{{9.9, 4.9}};
+    }
+    void farSegmentsShowTheirVisiblePart()
+    {
+        QFETCH(QPointF, a);
+        QFETCH(QPointF, b);
+        QFETCH(QList<QPointF>, on);
+        QFETCH(QList<QPointF>, off);
+        for (int width : {1, 3}) {
+            Surface s = makePlane();
+            s.setForeColor(qbColor(12));
+            s.setDrawWidth(width);
+            s.line(a.x(), a.y(), b.x(), b.y());
+            for (const QPointF p : on)
+                QVERIFY2(
+                    nearby(s, p, rgbOf(12)),
+                    qPrintable(QString("width %1 at %2, %3").arg(width).arg(p.x()).arg(p.y())));
+            for (const QPointF p : off)
+                QVERIFY2(
+                    s.pixelAt(p.x(), p.y()) == white,
+                    qPrintable(QString("width %1 at %2, %3").arg(width).arg(p.x()).arg(p.y())));
+            if (on.isEmpty())
+                QCOMPARE(testsupport::countPixels(s.image(), rgbOf(12)), 0);
+        }
+    }
+
+    // A circle far larger than the window shows its arc where it crosses it.
+    void hugeCirclesShowTheirArc_data()
+    {
+        QTest::addColumn<double>("cy");
+        QTest::addColumn<double>("radius");
+        QTest::newRow("radius 1e6") << -1e6 << 1e6;
+        QTest::newRow("radius 1e8") << -1e8 << 1e8;
+        QTest::newRow("radius 1e8 above") << 1e8 << 1e8;
+    }
+    void hugeCirclesShowTheirArc()
+    {
+        QFETCH(double, cy);
+        QFETCH(double, radius);
+        for (int width : {1, 3}) {
+            Surface s = makePlane();
+            s.setForeColor(qbColor(9));
+            s.setDrawWidth(width);
+            s.circle(0, cy, radius); // touches the x axis at the origin
+            for (double x : {-9.0, -3.0, 0.0, 4.0, 9.0})
+                QVERIFY2(nearby(s, {x, 0}, rgbOf(9)), qPrintable(QString::number(x)));
+            QCOMPARE(s.pixelAt(0, 2), white);
+            QCOMPARE(s.pixelAt(0, -2), white);
+        }
+        Surface s = makePlane();
+        s.circle(0, 0, 1e6); // around the whole window: nothing to see
+        s.circle(1e30, 1e30, 3e38);
+        QCOMPARE(testsupport::countPixels(s.image(), white), 200 * 100);
     }
 
     void coordinatesBeyondSinglePrecisionOverflow()

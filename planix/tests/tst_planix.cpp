@@ -288,6 +288,34 @@ private slots:
                  QString("Mousex: 2,5\nMousey: -1,25\n"));
     }
 
+    // An orbit running away along the line y = x / 2, from side to side of the origin:
+    // the segment between two points some 10^24 units out crosses the whole plane.
+    void farSegmentCrossesThePlane()
+    {
+        Planix p;
+        p.run("set para11 -3\nset para12 0\nset para21 0\nset para22 -3\n"
+              "set xstart 2\nset ystart 1\nclick Reset\nset Transitorio 50");
+        const display::Surface& plane = p.program.explorer.pianoxy.picture();
+        QCOMPARE(plane.pixelAt(5, 2.5), qRgb(255, 255, 255));
+        QCOMPARE(p.run("click next").count("msgbox"), 1);
+        const QRgb orbit = display::toQRgb(p.program.explorer.pianoxy.foreColor());
+        for (double x : {-9.0, -4.0, 3.0, 8.0})
+            QCOMPARE(plane.pixelAt(x, x / 2), orbit);
+        QCOMPARE(plane.pixelAt(4, -2), qRgb(255, 255, 255));
+    }
+
+    // The pointer beyond single precision is the runtime's Overflow; the readout keeps
+    // its last text and the program goes on.
+    void mouseBeyondSinglePrecision()
+    {
+        Planix p;
+        QCOMPARE(p.run("move pianoxy 2.5 -1,25\nmove pianoxy 4e38 0\nmove pianoxy 1 -1e39\n"
+                       "print Mousex\nprint Mousey\npixel pianoxy 4e38 0\nprint Mousex"),
+                 QString("error: Overflow\nerror: Overflow\nMousex: 2,5\nMousey: -1,25\n"
+                         "error: Overflow\nMousex: 2,5\n"));
+        QVERIFY(!p.runtime.ended());
+    }
+
     void windowsTileTheScreen()
     {
         Planix p;

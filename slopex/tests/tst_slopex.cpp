@@ -240,6 +240,32 @@ private slots:
         QCOMPARE(p.run("click next\nprint xnew"), QString("xnew: 0,24\n"));
     }
 
+    // A stair from far outside the diagram is drawn where it crosses it: from
+    // x = 10^18 along y = 0 to the origin, and nothing left of the origin.
+    void farStairLandsWhereItBelongs()
+    {
+        Slopex p;
+        p.run("set para 0\nset xstart 1e18\nclick next");
+        const QRgb orbit = display::toQRgb(p.program.explorer.diagscala.foreColor());
+        QVERIFY(orbit != white);
+        for (double x : {0.5, 5.0, 9.9})
+            QCOMPARE(p.diagscala().pixelAt(x, 0), orbit);
+        for (double x : {-9.99, -5.0, -0.5})
+            QCOMPARE(p.diagscala().pixelAt(x, 0), white);
+        QVERIFY(!p.runtime.ended());
+    }
+
+    // The graph of a map with a huge slope is the steep stroke through the origin.
+    void steepGraphShows()
+    {
+        Slopex p;
+        QVERIFY(p.run("set para 1e20\nclick reset").isEmpty());
+        for (double y : {-9.0, -5.0, 5.0, 9.0}) {
+            QCOMPARE(p.diagscala().pixelAt(0, y), colour1);
+            QCOMPARE(p.diagscala().pixelAt(0.5, y), white);
+        }
+    }
+
     void windowsTileTheScreen()
     {
         Slopex p;
