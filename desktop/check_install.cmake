@@ -41,11 +41,9 @@ foreach(name IN LISTS programs)
         endif()
         foreach(expected "Type=Application" "Name=${name}" "Exec=${name}" "Icon=${name}"
                          "Categories=Education;Math;Science;")
-            # Semicolons split CMake lists: compare with them escaped on both sides.
-            string(REPLACE ";" "\\;" wanted "${expected}")
             set(found FALSE)
             foreach(line IN LISTS lines)
-                if(line STREQUAL wanted)
+                if(line STREQUAL expected)
                     set(found TRUE)
                 endif()
             endforeach()

@@ -19,16 +19,16 @@ namespace {
 // A quarter of the rotation lab: a panel with the angle and one button, and the plot.
 struct Ruota {
     explicit Ruota(Runtime& runtime)
-        : gestione(runtime.declareForm({"Gestione",
-                                        "Gestione",
-                                        0,
-                                        0,
-                                        3000,
-                                        1200,
-                                        false,
-                                        {textBoxAt("angolo", 0, 0, 1500, 300),
-                                         buttonAt("ruota", "Ruota", 0, 400, 900, 300),
-                                         textBoxAt("xnew", 1600, 0, 1300, 300)}})),
+        : gestione(runtime.declareForm(
+              {"Gestione",
+               "Gestione",
+               0,
+               0,
+               3000,
+               1200,
+               false,
+               {textBoxAt("angolo", 0, 0, 1500, 300), buttonAt("ruota", "Ruota", 0, 400, 900, 300),
+                textBoxAt("xnew", 1600, 0, 1300, 300)}})),
           grafico(runtime.declareForm(plotWindowAt("Grafico", "Grafico", 0, 1200, 3000, 3000)))
     {
         gestione.onLoad = [this] {
@@ -41,7 +41,8 @@ struct Ruota {
         };
         gestione.wire<Button>("ruota").onClick = [this] {
             const double a = angolo * std::numbers::pi / 180;
-            const double xn = x * std::cos(a) - y * std::sin(a), yn = x * std::sin(a) + y * std::cos(a);
+            const double xn = x * std::cos(a) - y * std::sin(a),
+                         yn = x * std::sin(a) + y * std::cos(a);
             x = xn;
             y = yn;
             gestione.textBox("xnew").setText(numberText(std::round(x * 1e6) / 1e6));

@@ -18,7 +18,8 @@ namespace {
 testsupport::Snapshot play(Input input, Locale locale, const QString& script)
 {
     return testsupport::playCase<pairex::Pairex>(
-        input, pairex::title, locale, script, [](testsupport::EventTrace& trace, pairex::Pairex& p) {
+        input, pairex::title, locale, script,
+        [](testsupport::EventTrace& trace, pairex::Pairex& p) {
             trace.watch(p.explorer.mainpanel, pairex::panelControls(), pairex::panelMenus());
             trace.watch(p.lcform, pairex::lcformDesign().controls);
             for (display::Form* plot : {&p.explorer.pianoxy, &p.explorer.xvst, &p.explorer.yvst})
@@ -51,8 +52,9 @@ private slots:
         QTest::newRow("pointer over the plots")
             << Locale::Italian << "move pianoxy 0.3 0.6\npress pianoxy 1 0.5 0.5\nmove yvst 40 0.2";
         QTest::newRow("critical-lines dialog opened and closed")
-            << Locale::Italian << "type lcform.lcxmi 7\nclick lc\nclick lcform.chiudi\nclick lc";
-        QTest::newRow("picture saving cancelled") << Locale::Italian << "cancel\nclick salvapianoxy";
+            << Locale::Italian << "click lc\ntype lcform.lcxmi 7\nclick lcform.chiudi\nclick lc";
+        QTest::newRow("picture saving cancelled")
+            << Locale::Italian << "cancel\nclick salvapianoxy";
         QTest::newRow("basin scan") << Locale::Italian << "click bacini\nidle 1000\nclick next";
         QTest::newRow("Loop runs until the input ends") << Locale::Italian << "click loop\nidle 30";
         QTest::newRow("a time window of 0 is trapped")

@@ -18,7 +18,8 @@ namespace {
 testsupport::Snapshot play(Input input, Locale locale, const QString& script)
 {
     return testsupport::playCase<planix::Planix>(
-        input, planix::title, locale, script, [](testsupport::EventTrace& trace, planix::Planix& p) {
+        input, planix::title, locale, script,
+        [](testsupport::EventTrace& trace, planix::Planix& p) {
             trace.watch(p.explorer.mainpanel, planix::panelControls(), planix::panelMenus());
             for (display::Form* plot : {&p.explorer.pianoxy, &p.explorer.xvst, &p.explorer.yvst})
                 trace.watch(*plot, {});
@@ -38,9 +39,11 @@ private slots:
         QTest::addColumn<Locale>("locale");
         QTest::addColumn<QString>("script");
         QTest::newRow("coefficient typed, then steps (it)")
-            << Locale::Italian << "back para11 3\ntype para11 1,1\nclick next\nclick next\nclick next";
+            << Locale::Italian
+            << "back para11 3\ntype para11 1,1\nclick next\nclick next\nclick next";
         QTest::newRow("coefficient typed, then steps (en)")
-            << Locale::English << "back para11 3\ntype para11 1.1\nclick next\nclick next\nclick next";
+            << Locale::English
+            << "back para11 3\ntype para11 1.1\nclick next\nclick next\nclick next";
         QTest::newRow("check boxes change the drawing")
             << Locale::Italian
             << "click lineaxy\nclick next\nclick puntoxy\nclick punto\nclick next\nclick linea\n"
@@ -57,7 +60,8 @@ private slots:
         QTest::newRow("Loop until the overflow warning")
             << Locale::Italian << "back para11 3\ntype para11 3\nclick loop\nidle 1000\nclick next";
         QTest::newRow("a time window of 0 is trapped")
-            << Locale::Italian << "back tma 2\ntype tma 0\nclick next\nback tma\ntype tma 5\nclick next";
+            << Locale::Italian
+            << "back tma 2\ntype tma 0\nclick next\nback tma\ntype tma 5\nclick next";
         QTest::newRow("exit from the menu") << Locale::Italian << "click next\nclick esci";
     }
     void sameBothWays()

@@ -18,7 +18,8 @@ namespace {
 testsupport::Snapshot play(Input input, Locale locale, const QString& script)
 {
     return testsupport::playCase<slopex::Slopex>(
-        input, slopex::title, locale, script, [](testsupport::EventTrace& trace, slopex::Slopex& p) {
+        input, slopex::title, locale, script,
+        [](testsupport::EventTrace& trace, slopex::Slopex& p) {
             const display::FormDesign panel = slopex::panelDesign();
             trace.watch(p.explorer.mainpanel, panel.controls, panel.menus);
             trace.watch(p.explorer.diagscala, {});
@@ -51,7 +52,8 @@ private slots:
             << "back xstart 3\ntype xstart 0,5\ntype Transitorio 4\nclick punto\nclick next\n"
                "click linea\nclick next\nback tmi\ntype tmi 5\nclick next";
         QTest::newRow("pointer over the plots")
-            << Locale::Italian << "move diagscala 0.5 0.5\npress diagscala 1 1 1\npress xvst 2 10 0";
+            << Locale::Italian
+            << "move diagscala 0.5 0.5\npress diagscala 1 1 1\npress xvst 2 10 0";
         QTest::newRow("a transient too long is trapped")
             << Locale::Italian << "type Transitorio 99999999999\nclick next";
         QTest::newRow("exit from the menu") << Locale::Italian << "click next\nclick esci";

@@ -47,7 +47,8 @@ public:
                     events << "Click " + name + " = " + QString::number(check->value());
                 });
             else if (auto* button = dynamic_cast<Button*>(c))
-                button->onClick = traced(button->onClick, [this, name] { events << "Click " + name; });
+                button->onClick =
+                    traced(button->onClick, [this, name] { events << "Click " + name; });
             else if (auto* bar = dynamic_cast<ScrollBar*>(c))
                 bar->onChange = traced(bar->onChange, [this, bar, name] {
                     events << "Change " + name + " = " + QString::number(bar->value());
@@ -153,10 +154,11 @@ public:
     {
         const QStringList lines = script.split('\n', Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString command = lines[i].trimmed();
             QString idles;
             while (i + 1 < lines.size() && lines[i + 1].startsWith(QLatin1String("idle")))
                 idles += '\n' + lines[++i];
-            playOne(lines[i].trimmed(), idles);
+            playOne(command, idles);
             // What the boxes reported, kept across the session's runs.
             reported_ += session_.output;
             session_.output.clear();
@@ -189,10 +191,9 @@ private:
         }
         const bool input = command == QLatin1String("type") || command == QLatin1String("back") ||
                            command == QLatin1String("click");
-        const bool settles = command == QLatin1String("answer") ||
-                             command == QLatin1String("accept") ||
-                             command == QLatin1String("cancel") ||
-                             command == QLatin1String("choose");
+        const bool settles =
+            command == QLatin1String("answer") || command == QLatin1String("accept") ||
+            command == QLatin1String("cancel") || command == QLatin1String("choose");
         if (!input && !settles)
             QFAIL(qPrintable("a case cannot hold " + line));
         if (input_ == Input::Driver || settles) {
@@ -252,12 +253,12 @@ private:
         const QPointF user = mapping.toUser(QPointF(pixel));
 
         if (input_ == Input::Driver) {
-            session_.run(QStringLiteral("%1 %2 %3%4 %5%6")
-                             .arg(command, formName,
-                                  press ? QString::number(button) + ' ' : QString())
-                             .arg(user.x(), 0, 'g', 17)
-                             .arg(user.y(), 0, 'g', 17)
-                             .arg(idles));
+            session_.run(
+                QStringLiteral("%1 %2 %3%4 %5%6")
+                    .arg(command, formName, press ? QString::number(button) + ' ' : QString())
+                    .arg(user.x(), 0, 'g', 17)
+                    .arg(user.y(), 0, 'g', 17)
+                    .arg(idles));
             return;
         }
         session_.driver.append(idles);
