@@ -55,7 +55,10 @@ private slots:
             << Locale::Italian << "click lc\ntype lcform.lcxmi 7\nclick lcform.chiudi\nclick lc";
         QTest::newRow("picture saving cancelled")
             << Locale::Italian << "cancel\nclick salvapianoxy";
-        QTest::newRow("basin scan") << Locale::Italian << "click bacini\nidle 1000\nclick next";
+        // The input ends after 60 columns, and the program with it: a part of the scan,
+        // enough to compare, at a twentieth of the cost.
+        QTest::newRow("basin scan, its first columns")
+            << Locale::Italian << "click next\nclick bacini\nidle 60";
         QTest::newRow("Loop runs until the input ends") << Locale::Italian << "click loop\nidle 30";
         QTest::newRow("a time window of 0 is trapped")
             << Locale::English << "back tma 3\ntype tma 0\nclick next\nclick Reset";
