@@ -1,0 +1,81 @@
+# Installs the build into a fresh prefix and checks, for every program, the executable,
+# its desktop entry and its icon, then starts the installed program once headless.
+#   cmake -DBUILD=<build folder> -DPREFIX=<empty folder to install into>
+#         -DPROGRAMS=<name,name,...> -P check_install.cmake
+
+string(REPLACE "," ";" programs "${PROGRAMS}")
+if(NOT programs)
+    message(FATAL_ERROR "no programs to check")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+
+set(faults "")
+foreach(name IN LISTS programs)
+    set(program "${PREFIX}/bin/${name}")
+    set(entry "${PREFIX}/share/applications/${name}.desktop")
+    set(icon "${PREFIX}/share/icons/hicolor/scalable/apps/${name}.svg")
+
+    if(NOT EXISTS "${program}" OR IS_DIRECTORY "${program}")
+        string(APPEND faults "\n  no program ${program}")
+    else()
+        # Headless, on an empty script: it starts, builds its forms and ends with 0.
+        execute_process(COMMAND "${program}" --script /dev/null RESULT_VARIABLE status
+                        OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        if(NOT status EQUAL 0)
+            string(APPEND faults "\n  ${program} --script /dev/null: ${status} ${err}")
+        endif()
+    endif()
+
+    if(NOT EXISTS "${entry}")
+        string(APPEND faults "\n  no desktop entry ${entry}")
+    else()
+        file(STRINGS "${entry}" lines ENCODING UTF-8)
+        list(GET lines 0 first)
+        if(NOT first STREQUAL "[Desktop Entry]")
+            string(APPEND faults "\n  ${entry} opens with ${first}")
+        endif()
+        foreach(expected "Type=Application" "Exec=${name}" "Icon=${name}"
+                         "Categories=Education;Math;Science;")
+            set(found FALSE)
+            foreach(line IN LISTS lines)
+                if(line STREQUAL expected)
+                    set(found TRUE)
+                endif()
+            endforeach()
+            if(NOT found)
+                string(APPEND faults "\n  ${entry} lacks ${expected}")
+            endif()
+        endforeach()
+        # The name and the comment are each program's own; they must be there, filled in.
+        foreach(key Name Comment)
+            set(value "")
+            foreach(line IN LISTS lines)
+                if(line MATCHES "^${key}=(.+)$")
+                    set(value "${CMAKE_MATCH_1}")
+                endif()
+            endforeach()
+            if(value STREQUAL "" OR value MATCHES "@")
+                string(APPEND faults "\n  ${entry} has no ${key}")
+            endif()
+        endforeach()
+    endif()
+
+    if(NOT EXISTS "${icon}")
+        string(APPEND faults "\n  no icon ${icon}")
+    else()
+        file(READ "${icon}" svg)
+        if(NOT svg MATCHES "<svg[ \t\r\n]")
+            string(APPEND faults "\n  ${icon} is not an SVG picture")
+        endif()
+    endif()
+endforeach()
+
+if(faults)
+    message(FATAL_ERROR "the install is incomplete:${faults}")
+endif()
+message(STATUS "installed and checked: ${programs}")
