@@ -51,7 +51,9 @@ QWidget* placed(QWidget* widget, const ControlDesign& d)
     }
     if (d.backColor) {
         palette.setColor(QPalette::Window, QColor(toQRgb(*d.backColor)));
-        palette.setColor(QPalette::Base, QColor(toQRgb(*d.backColor))); // a text box's
+        if (d.kind == ControlKind::TextBox) // its own field, not its children's
+            palette.setColor(QPalette::Base, QColor(toQRgb(*d.backColor)));
+        widget->setBackgroundRole(QPalette::Window); // a check box's, too
         widget->setAutoFillBackground(true);
     }
     widget->setPalette(palette);
@@ -120,6 +122,7 @@ void TextBox::setText(const QString& text)
     if (text == edit_->text())
         return;
     edit_->setText(text);
+    edit_->setCursorPosition(0); // a text written by the program shows its beginning
     if (onChange)
         onChange();
 }
@@ -127,7 +130,10 @@ void TextBox::setText(const QString& text)
 void TextBox::type(const QString& text)
 {
     for (const QChar c : text)
-        runtime_.raise([this, c] { setText(edit_->text() + c); });
+        runtime_.raise([this, c] {
+            setText(edit_->text() + c);
+            edit_->end(false);
+        });
 }
 
 void TextBox::backspace()

@@ -1,6 +1,5 @@
 #include "panelparts.h"
 
-#include <QGroupBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
@@ -59,7 +58,6 @@ protected:
         switch (shape) {
         case OvalShape:
         case CircleShape:
-            painter.setRenderHint(QPainter::Antialiasing);
             painter.drawEllipse(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
             break;
         case RoundedRectangleShape:
@@ -79,16 +77,56 @@ private:
     QColor color_;
 };
 
+// A frame as the designs have it: its background colour all over, an etched line
+// around it, and the caption breaking the line at the top left.
+class FrameWidget : public QWidget {
+public:
+    FrameWidget(const QString& caption, QWidget* parent) : QWidget(parent), caption_(caption)
+    {
+        setAutoFillBackground(true);
+    }
+
+    const QString& caption() const { return caption_; }
+    void setCaption(const QString& caption)
+    {
+        caption_ = caption;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int top = metrics.height() / 2;
+        const QRect box(0, top, width() - 2, height() - top - 2);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawRect(box);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawRect(box.translated(1, 1));
+        if (caption_.isEmpty())
+            return;
+        const QRect text(6, 0, metrics.horizontalAdvance(caption_) + 4, metrics.height());
+        painter.fillRect(text, palette().color(QPalette::Window));
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                       QPalette::WindowText));
+        painter.drawText(text, Qt::AlignCenter, caption_);
+    }
+
+private:
+    QString caption_;
+};
+
 } // namespace
 
 Frame::Frame(Runtime& runtime, const ControlDesign& design, QWidget* parent)
-    : Control(runtime, design, new QGroupBox(design.caption, parent))
+    : Control(runtime, design, new FrameWidget(design.caption, parent))
 {}
 
-QString Frame::caption() const { return static_cast<QGroupBox*>(widget_)->title(); }
+QString Frame::caption() const { return static_cast<FrameWidget*>(widget_)->caption(); }
 void Frame::setCaption(const QString& caption)
 {
-    static_cast<QGroupBox*>(widget_)->setTitle(caption);
+    static_cast<FrameWidget*>(widget_)->setCaption(caption);
 }
 
 void Frame::restoreDesign()
