@@ -40,14 +40,14 @@ Spazzata::Spazzata(double da, double a, double passo) : da_(da), a_(a), passo_(p
 
 bool Spazzata::prossimo(double& s)
 {
-    if (bloccata_)
+    if (bloccata_ || finita_)
         return false;
     if (primo_)
         primo_ = false;
     else
         s_ += passo_;
     if (!inCorsa(s_)) {
-        bloccata_ = true; // ended: it stays ended
+        finita_ = true;
         return false;
     }
     s = s_;

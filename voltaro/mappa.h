@@ -38,6 +38,7 @@ private:
     double s_;
     bool primo_ = true;
     bool bloccata_ = false;
+    bool finita_ = false;
 };
 
 // A side of the rectangle: its sweep and the start point of each s.

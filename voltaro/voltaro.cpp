@@ -85,13 +85,11 @@ void Voltaro::evento(std::function<void()> azione)
         return;
     }
     occupato_ = true;
+    // Left early only when the runtime unwinds the work: what still waits then runs
+    // ahead of the next event.
     struct Libera {
         Voltaro& v;
-        ~Libera()
-        {
-            v.occupato_ = false;
-            v.inAttesa_.clear(); // the program is ending
-        }
+        ~Libera() { v.occupato_ = false; }
     } libera{*this};
     inAttesa_.push_back(std::move(azione));
     while (!inAttesa_.empty()) {

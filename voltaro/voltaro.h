@@ -29,7 +29,7 @@ public:
     // One per entry of "Salva": how many times it was chosen.
     std::int16_t contagrafico = 0, contalyap = 0, contauni = 0;
 
-    auto& stato() { return modulo.stato; }
+    statolaboratorio& stato() { return modulo.stato; }
 
     // A readout box as a number: the strict conversion, except that the readout of an
     // exact 0, a lone decimal separator, is 0.

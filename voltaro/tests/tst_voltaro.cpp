@@ -578,22 +578,23 @@ private slots:
         QTest::addColumn<double>("to");
         QTest::addColumn<double>("step");
         QTest::addColumn<int>("values");
-        QTest::newRow("up") << -1.0 << 1.0 << 0.5 << 5;
-        QTest::newRow("up, end not reached") << 0.0 << 1.0 << 0.3 << 4;
-        QTest::newRow("one value") << 2.0 << 2.0 << 0.1 << 1;
-        QTest::newRow("ends reversed") << 1.0 << -1.0 << 0.5 << 0;
-        QTest::newRow("down") << 1.0 << -1.0 << -0.5 << 5;
-        QTest::newRow("down, ends increasing") << -1.0 << 1.0 << -0.5 << 0;
-        QTest::newRow("zero step") << -1.0 << 1.0 << 0.0 << 0;
-        QTest::newRow("zero step on one value") << 1.0 << 1.0 << 0.0 << 0;
-        QTest::newRow("zero step, ends reversed") << 1.0 << -1.0 << 0.0 << 0;
-        QTest::newRow("negative zero step") << -1.0 << 1.0 << -0.0 << 0;
-        QTest::newRow("too small at the far end") << 0.0 << 1e16 << 1.0 << 0;
-        QTest::newRow("too small at both ends") << 1e20 << 1e20 + 1e5 << 1.0 << 0;
-        QTest::newRow("too small going down") << 1e16 << -1e16 << -1.0 << 0;
+        QTest::addColumn<bool>("blocked"); // a sweep that would never end
+        QTest::newRow("up") << -1.0 << 1.0 << 0.5 << 5 << false;
+        QTest::newRow("up, end not reached") << 0.0 << 1.0 << 0.3 << 4 << false;
+        QTest::newRow("one value") << 2.0 << 2.0 << 0.1 << 1 << false;
+        QTest::newRow("ends reversed") << 1.0 << -1.0 << 0.5 << 0 << false;
+        QTest::newRow("down") << 1.0 << -1.0 << -0.5 << 5 << false;
+        QTest::newRow("down, ends increasing") << -1.0 << 1.0 << -0.5 << 0 << false;
+        QTest::newRow("zero step") << -1.0 << 1.0 << 0.0 << 0 << true;
+        QTest::newRow("zero step on one value") << 1.0 << 1.0 << 0.0 << 0 << true;
+        QTest::newRow("zero step, ends reversed") << 1.0 << -1.0 << 0.0 << 0 << false;
+        QTest::newRow("negative zero step") << -1.0 << 1.0 << -0.0 << 0 << true;
+        QTest::newRow("too small at the far end") << 0.0 << 1e16 << 1.0 << 0 << true;
+        QTest::newRow("too small at both ends") << 1e20 << 1e20 + 1e5 << 1.0 << 0 << true;
+        QTest::newRow("too small going down") << 1e16 << -1e16 << -1.0 << 0 << true;
         QTest::newRow("just moving")
-            << 1.0 << 1.0 + std::ldexp(1.0, -50) << std::ldexp(1.0, -52) << 5;
-        QTest::newRow("tiny but moving near 0") << 0.0 << 1e-300 << 2.5e-301 << 5;
+            << 1.0 << 1.0 + std::ldexp(1.0, -50) << std::ldexp(1.0, -52) << 5 << false;
+        QTest::newRow("tiny but moving near 0") << 0.0 << 1e-300 << 2.5e-301 << 5 << false;
     }
     void sweeps()
     {
@@ -601,6 +602,8 @@ private slots:
         QFETCH(double, to);
         QFETCH(double, step);
         QFETCH(int, values);
+        QFETCH(bool, blocked);
+        QCOMPARE(voltaro::Spazzata(from, to, step).bloccata(), blocked);
         double first = 0.0, last = 0.0;
         QCOMPARE(count(voltaro::Spazzata(from, to, step), &first, &last), values);
         if (values > 0) {
