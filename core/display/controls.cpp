@@ -18,7 +18,11 @@ namespace {
 QFont fontFor(const FontSpec& spec)
 {
     QFont font;
-    if (spec.family == FontSpec::TimesNewRoman) {
+    if (spec.family == FontSpec::Garamond) {
+        font.setFamilies({QStringLiteral("Garamond"), QStringLiteral("EB Garamond"),
+                          QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+        font.setStyleHint(QFont::Serif);
+    } else if (spec.family == FontSpec::TimesNewRoman) {
         font.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
                           QStringLiteral("DejaVu Serif")});
         font.setStyleHint(QFont::Serif);
@@ -47,6 +51,9 @@ QWidget* placed(QWidget* widget, const ControlDesign& d)
     }
     if (d.backColor) {
         palette.setColor(QPalette::Window, QColor(toQRgb(*d.backColor)));
+        if (d.kind == ControlKind::TextBox) // its own field, not its children's
+            palette.setColor(QPalette::Base, QColor(toQRgb(*d.backColor)));
+        widget->setBackgroundRole(QPalette::Window); // a check box's, too
         widget->setAutoFillBackground(true);
     }
     widget->setPalette(palette);
@@ -63,6 +70,23 @@ Qt::Alignment alignmentOf(Alignment a)
     default:
         return Qt::AlignLeft | Qt::AlignTop;
     }
+}
+
+// A caption wider than its button breaks at its blanks onto further lines.
+QString wrapped(const QWidget* button, const QString& caption)
+{
+    const QFontMetrics metrics(button->font());
+    const int room = button->width() - 6;
+    QString out, line;
+    for (const QString& word : caption.split(QLatin1Char(' '))) {
+        if (!line.isEmpty() && metrics.horizontalAdvance(line + QLatin1Char(' ') + word) > room) {
+            out += line + QLatin1Char('\n');
+            line = word;
+        } else {
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+    }
+    return out + line;
 }
 
 } // namespace
@@ -98,6 +122,7 @@ void TextBox::setText(const QString& text)
     if (text == edit_->text())
         return;
     edit_->setText(text);
+    edit_->setCursorPosition(0); // a text written by the program shows its beginning
     if (onChange)
         onChange();
 }
@@ -105,7 +130,10 @@ void TextBox::setText(const QString& text)
 void TextBox::type(const QString& text)
 {
     for (const QChar c : text)
-        runtime_.raise([this, c] { setText(edit_->text() + c); });
+        runtime_.raise([this, c] {
+            setText(edit_->text() + c);
+            edit_->end(false);
+        });
 }
 
 void TextBox::backspace()
@@ -163,11 +191,15 @@ Button::Button(Runtime& runtime, const ControlDesign& design, QWidget* parent)
       button_(static_cast<QPushButton*>(widget_))
 {
     button_->setAutoDefault(false);
+    button_->setText(wrapped(button_, design.caption));
     QObject::connect(button_, &QPushButton::clicked, button_, [this] { click(); });
 }
 
-QString Button::caption() const { return button_->text(); }
-void Button::setCaption(const QString& caption) { button_->setText(caption); }
+QString Button::caption() const
+{
+    return QString(button_->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+void Button::setCaption(const QString& caption) { button_->setText(wrapped(button_, caption)); }
 
 void Button::click()
 {

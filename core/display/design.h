@@ -15,7 +15,7 @@ namespace display {
 constexpr int twipsPerPixel = 15;
 
 struct FontSpec {
-    enum Family { SansSerif, TimesNewRoman };
+    enum Family { SansSerif, TimesNewRoman, Garamond };
     Family family = SansSerif;
     double points = 8.25; // the default small font
     bool bold = false;
@@ -26,7 +26,8 @@ struct FontSpec {
 FontSpec sansSerif(double points, bool bold = false, bool italic = false);
 FontSpec timesNewRoman(double points, bool bold = false, bool italic = false);
 
-enum class ControlKind { TextBox, CheckBox, Button, ScrollBar, Label, Frame };
+// Line and Shape are drawn on their container, beneath every other control.
+enum class ControlKind { TextBox, CheckBox, Button, ScrollBar, Label, Frame, Line, Shape };
 enum class Alignment { Left, Right, Center };
 
 struct ControlDesign {
@@ -41,6 +42,7 @@ struct ControlDesign {
     bool enabled = true;
     std::optional<Color> foreColor{};
     std::optional<Color> backColor{};
+    QString container{}; // the frame that holds it; its place is then relative to the frame
 };
 
 struct MenuDesign {
@@ -57,6 +59,7 @@ struct FormDesign {
     bool plot = false;                            // a plot window: white, with a persistent image
     std::vector<ControlDesign> controls{};
     std::vector<MenuDesign> menus{};
+    std::optional<Color> backColor{}; // a plot window's picture is cleared to it
 };
 
 // Shorthands for the rows of a layout table.

@@ -1,7 +1,9 @@
 #include "form.h"
 
 #include "conversions.h"
+#include "panelparts.h"
 #include "runtime.h"
+#include "systemcolors.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace display {
@@ -128,6 +131,15 @@ Form::Form(Runtime& runtime, FormDesign design)
             QSize(design_.width / twipsPerPixel, design_.height / twipsPerPixel));
         canvas_ = new Canvas(*this, *surface_, client_);
     }
+    if (design_.backColor) {
+        const Color back = resolveColor(*design_.backColor);
+        if (surface_)
+            surface_->setBackColor(back);
+        QPalette palette = client_->palette();
+        palette.setColor(QPalette::Window, QColor(toQRgb(back)));
+        client_->setPalette(palette);
+        client_->setAutoFillBackground(true);
+    }
     buildControls();
     left_ = design_.left / twipsPerPixel;
     top_ = design_.top / twipsPerPixel;
@@ -147,22 +159,39 @@ Form::~Form()
 void Form::buildControls()
 {
     for (const auto& d : design_.controls) {
+        // A control in a frame is the frame's child, placed relative to it; the frame
+        // comes before it in the design.
+        QWidget* parent = client_;
+        if (!d.container.isEmpty()) {
+            const auto frame = std::find_if(controls_.begin(), controls_.end(), [&](const auto& c) {
+                return c->name() == d.container;
+            });
+            if (frame == controls_.end())
+                throw std::logic_error("no frame named " + d.container.toStdString());
+            parent = (*frame)->widget();
+        }
         switch (d.kind) {
         case ControlKind::TextBox:
-            controls_.push_back(std::make_unique<TextBox>(runtime_, d, client_));
+            controls_.push_back(std::make_unique<TextBox>(runtime_, d, parent));
             break;
         case ControlKind::CheckBox:
-            controls_.push_back(std::make_unique<CheckBox>(runtime_, d, client_));
+            controls_.push_back(std::make_unique<CheckBox>(runtime_, d, parent));
             break;
         case ControlKind::Button:
-            controls_.push_back(std::make_unique<Button>(runtime_, d, client_));
+            controls_.push_back(std::make_unique<Button>(runtime_, d, parent));
             break;
         case ControlKind::ScrollBar:
-            controls_.push_back(std::make_unique<ScrollBar>(runtime_, d, client_));
+            controls_.push_back(std::make_unique<ScrollBar>(runtime_, d, parent));
             break;
         case ControlKind::Label:
+            controls_.push_back(std::make_unique<Label>(runtime_, d, parent));
+            break;
         case ControlKind::Frame:
-            controls_.push_back(std::make_unique<Label>(runtime_, d, client_));
+            controls_.push_back(std::make_unique<Frame>(runtime_, d, parent));
+            break;
+        case ControlKind::Line:
+        case ControlKind::Shape:
+            controls_.push_back(std::make_unique<Figure>(runtime_, d, parent));
             break;
         }
     }

@@ -1,6 +1,7 @@
 #include "script.h"
 
 #include "form.h"
+#include "panelparts.h"
 #include "runtime.h"
 
 #include "conversions.h"
@@ -256,6 +257,8 @@ void ScriptDriver::execute(const QString& command, const QString& rest)
                     shown = box->text();
                 else if (auto* label = dynamic_cast<Label*>(t.control))
                     shown = label->caption();
+                else if (auto* frame = dynamic_cast<Frame*>(t.control))
+                    shown = frame->caption();
                 else if (auto* button = dynamic_cast<Button*>(t.control))
                     shown = button->caption();
                 else if (auto* check = dynamic_cast<CheckBox*>(t.control))

@@ -196,7 +196,7 @@ void Surface::resize(QSize pixels)
     if (pixels == image_.size())
         return;
     QImage resized(pixels, QImage::Format_RGB32);
-    resized.fill(Qt::white);
+    resized.fill(paper_);
     QPainter(&resized).drawImage(0, 0, image_);
     image_ = resized;
     if (twipsScale_)
@@ -213,9 +213,15 @@ void Surface::scaleTwips()
     twipsScale_ = true;
 }
 
+void Surface::setBackColor(Color c)
+{
+    paper_ = toQRgb(c);
+    cls();
+}
+
 void Surface::cls()
 {
-    image_.fill(Qt::white);
+    image_.fill(paper_);
     penX_ = penY_ = 0.0;
     notify(image_.rect());
 }

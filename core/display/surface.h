@@ -34,6 +34,8 @@ public:
     void lineTo(double x2, double y2); // from the pen position
     void circle(double x, double y, double radius);
 
+    // The colour the picture is cleared to (white unless set); setting it clears it.
+    void setBackColor(Color c);
     Color foreColor() const { return foreColor_; }
     void setForeColor(Color c) { foreColor_ = c; }
     int drawWidth() const { return drawWidth_; }
@@ -94,6 +96,7 @@ private:
     }
 
     QImage image_;
+    QRgb paper_ = 0xFFFFFFFF;
     ScaleMapping mapping_;
     Color foreColor_ = 0;
     int drawWidth_ = 1;
