@@ -58,6 +58,8 @@ bool displayReachable(int argc, char** argv)
     if (child < 0)
         return true; // no way to tell: the program itself will try
     if (child == 0) {
+        // Only a try: no core file, no registration with a session manager.
+        unsetenv("SESSION_MANAGER");
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         const int null = open("/dev/null", O_WRONLY);
