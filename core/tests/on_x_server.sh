@@ -25,6 +25,14 @@ export DISPLAY=:$number QT_QPA_PLATFORM=xcb
 if [ "$manager" != none ]; then
     "$manager" >/dev/null 2>&1 &
     wm=$!
-    sleep 1 # until it manages the screen
+    # Until it manages the screen: it announces itself on the root window.
+    for _ in $(seq 100); do
+        if command -v xprop >/dev/null; then
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        elif ((_ >= 20)); then
+            break
+        fi
+        sleep 0.1
+    done
 fi
 "$@"
