@@ -443,29 +443,45 @@ void placeAgainWhenFramed(Runtime& runtime)
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
-    // A window manager frames a new window within a few tenths of a second; one that has
-    // not framed any of them in two seconds is taken as absent.
-    constexpr int patience = 2000; // milliseconds
+    // A window manager frames a new window within a few tenths of a second; windows not
+    // framed in two seconds are taken as frameless (no window manager). One that frames
+    // them later still has them placed again, for a while after start-up.
+    constexpr qint64 patience = 2000, vigil = 20000; // milliseconds
+    using Frames = std::map<const Form*, QMargins>;
     auto* watch = new QTimer(qApp);
-    QObject::connect(watch, &QTimer::timeout, watch,
-                     [&runtime, watch, clock = QElapsedTimer()]() mutable {
-                         if (!clock.isValid())
-                             clock.start();
-                         bool framed = true;
-                         for (const auto& form : runtime.forms())
-                             if (form->isVisible() && !form->knownFrame())
-                                 framed = false;
-                         if (!framed && clock.elapsed() < patience && !runtime.ended())
-                             return;
-                         watch->stop();
-                         watch->deleteLater();
-                         for (const auto& form : runtime.forms())
-                             if (form->isVisible() && !form->knownFrame())
-                                 form->assumeFrameless();
-                         for (const auto& form : runtime.forms())
-                             if (form->onFramed)
-                                 runtime.raise(form->onFramed);
-                     });
+    QObject::connect(
+        watch, &QTimer::timeout, watch,
+        [&runtime, watch, clock = QElapsedTimer(), placedWith = std::optional<Frames>()]() mutable {
+            if (!clock.isValid())
+                clock.start();
+            if (runtime.ended() || clock.elapsed() > vigil) {
+                watch->stop();
+                watch->deleteLater();
+                return;
+            }
+            if (!placedWith) {
+                for (const auto& form : runtime.forms())
+                    if (form->isVisible() && !form->knownFrame() && clock.elapsed() < patience)
+                        return;
+                for (const auto& form : runtime.forms())
+                    if (form->isVisible() && !form->knownFrame())
+                        form->assumeFrameless();
+            } else {
+                bool changed = false;
+                for (const auto& [form, frame] : *placedWith)
+                    changed = changed || (form->isVisible() && form->knownFrame() != frame);
+                if (!changed)
+                    return;
+            }
+            Frames frames;
+            for (const auto& form : runtime.forms())
+                if (form->isVisible())
+                    frames[form.get()] = form->knownFrame().value_or(QMargins());
+            placedWith = frames;
+            for (const auto& form : runtime.forms())
+                if (form->onFramed)
+                    runtime.raise(form->onFramed);
+        });
     watch->start(20);
 }
 
