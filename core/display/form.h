@@ -88,7 +88,7 @@ public:
     Handler onLoad;
     // Placement that reads the windows' outer sizes, as the start-up layout does. On a
     // desktop the window manager frames a window only once it is shown, and until then
-    // the frame is guessed; this runs once more when the real frames are known, so that
+    // the frame is guessed; this runs again when the real frames are known, so that
     // windows placed by each other's outer sizes meet edge to edge.
     Handler onFramed;
     std::function<void(int button, double x, double y)> onMouseMove;
@@ -138,7 +138,8 @@ private:
 
 // On a desktop: waits until the window manager has framed the shown windows (or, after a
 // while, takes them as frameless: no window manager), then runs each form's onFramed as
-// an event. Does nothing headless, where windows have no frame.
+// an event; again if their frames change later (a window manager that starts late), for
+// a while after start-up. Does nothing headless, where windows have no frame.
 void placeAgainWhenFramed(Runtime& runtime);
 
 } // namespace display
