@@ -122,7 +122,10 @@ void TextBox::setText(const QString& text)
     if (text == edit_->text())
         return;
     edit_->setText(text);
-    edit_->setCursorPosition(0); // a text written by the program shows its beginning
+    // A box shows the start of what the program writes, as the classic runtime does: a
+    // long number keeps its sign and integer part in view. The line edit would scroll
+    // to the end; moving the cursor raises no edit, so Change stays the one below.
+    edit_->setCursorPosition(0);
     if (onChange)
         onChange();
 }
@@ -146,6 +149,7 @@ void TextBox::restoreDesign()
 {
     Control::restoreDesign();
     edit_->setText(design_.caption);
+    edit_->setCursorPosition(0);
 }
 
 CheckBox::CheckBox(Runtime& runtime, const ControlDesign& design, QWidget* parent)

@@ -6,6 +6,7 @@
 #include "systemcolors.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -235,17 +236,30 @@ int Form::top()
     return top_ * twipsPerPixel;
 }
 
-// The window manager's frame around the window. Headless there is none; on a desktop
-// it is known once the window is shown, and until then taken as a usual one, so that
-// windows placed by each other's outer sizes tile without covering each other.
+std::optional<QMargins> Form::knownFrame() const
+{
+    const QRect frame = window_->frameGeometry(), inner = window_->geometry();
+    if (frame != inner)
+        return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                        frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    if (frameless_)
+        return QMargins();
+    return std::nullopt;
+}
+
+// The window manager's frame around the window. Headless there is none. On a desktop it
+// is known once the window is shown and framed; a window not framed yet takes another's
+// frame, or until any is known a usual one, so that windows placed by each other's outer
+// sizes do not cover each other; they are placed again once the frames are known.
 QMargins Form::frameMargins() const
 {
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return {};
-    const QRect frame = window_->frameGeometry(), inner = window_->geometry();
-    if (frame != inner)
-        return {inner.left() - frame.left(), inner.top() - frame.top(),
-                frame.right() - inner.right(), frame.bottom() - inner.bottom()};
+    if (const auto own = knownFrame())
+        return *own;
+    for (const auto& form : runtime_.forms())
+        if (const auto other = form->knownFrame())
+            return *other;
     return {1, 28, 1, 1};
 }
 
@@ -455,5 +469,51 @@ void Form::closeBox()
 }
 
 QWidget* Form::window() const { return window_.get(); }
+
+void placeAgainWhenFramed(Runtime& runtime)
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    // A window manager frames a new window within a few tenths of a second; windows not
+    // framed in two seconds are taken as frameless (no window manager). One that frames
+    // them later still has them placed again, for a while after start-up.
+    constexpr qint64 patience = 2000, vigil = 20000; // milliseconds
+    using Frames = std::map<const Form*, QMargins>;
+    auto* watch = new QTimer(qApp);
+    QObject::connect(
+        watch, &QTimer::timeout, watch,
+        [&runtime, watch, clock = QElapsedTimer(), placedWith = std::optional<Frames>()]() mutable {
+            if (!clock.isValid())
+                clock.start();
+            if (runtime.ended() || clock.elapsed() > vigil) {
+                watch->stop();
+                watch->deleteLater();
+                return;
+            }
+            if (!placedWith) {
+                for (const auto& form : runtime.forms())
+                    if (form->isVisible() && !form->knownFrame() && clock.elapsed() < patience)
+                        return;
+                for (const auto& form : runtime.forms())
+                    if (form->isVisible() && !form->knownFrame())
+                        form->assumeFrameless();
+            } else {
+                bool changed = false;
+                for (const auto& [form, frame] : *placedWith)
+                    changed = changed || (form->isVisible() && form->knownFrame() != frame);
+                if (!changed)
+                    return;
+            }
+            Frames frames;
+            for (const auto& form : runtime.forms())
+                if (form->isVisible())
+                    frames[form.get()] = form->knownFrame().value_or(QMargins());
+            placedWith = frames;
+            for (const auto& form : runtime.forms())
+                if (form->onFramed)
+                    runtime.raise(form->onFramed);
+        });
+    watch->start(20);
+}
 
 } // namespace display

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -85,6 +86,11 @@ public:
     void savePicture(const QString& path);
 
     Handler onLoad;
+    // Placement that reads the windows' outer sizes, as the start-up layout does. On a
+    // desktop the window manager frames a window only once it is shown, and until then
+    // the frame is guessed; this runs again when the real frames are known, so that
+    // windows placed by each other's outer sizes meet edge to edge.
+    Handler onFramed;
     std::function<void(int button, double x, double y)> onMouseMove;
     std::function<void(int button, double x, double y)> onMouseDown;
     Handler onClick;
@@ -95,6 +101,11 @@ public:
     void closeBox();
 
     QWidget* window() const;
+
+    // The window manager's frame, once known: seen around the shown window, or found
+    // absent after waiting for it.
+    std::optional<QMargins> knownFrame() const;
+    void assumeFrameless() { frameless_ = true; }
 
 private:
     friend class Canvas;
@@ -122,6 +133,13 @@ private:
     std::unordered_map<QString, Control*> controlsByName_; // handlers look controls up by name
     std::vector<std::unique_ptr<MenuEntry>> menus_;
     int left_, top_, clientWidth_, clientHeight_; // pixels
+    bool frameless_ = false;
 };
+
+// On a desktop: waits until the window manager has framed the shown windows (or, after a
+// while, takes them as frameless: no window manager), then runs each form's onFramed as
+// an event; again if their frames change later (a window manager that starts late), for
+// a while after start-up. Does nothing headless, where windows have no frame.
+void placeAgainWhenFramed(Runtime& runtime);
 
 } // namespace display

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <exception>
 
@@ -94,14 +95,32 @@ void Runtime::errorBox(const QString& text)
         QMessageBox::critical(nullptr, title_, text);
 }
 
+namespace {
+
+// The standard input box, wide enough to show the whole of its default answer (a file
+// name the student is to confirm), within the screen.
+QString askText(const QString& title, const QString& prompt, const QString& defaultText)
+{
+    QInputDialog dialog;
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    if (auto* edit = dialog.findChild<QLineEdit*>()) {
+        const QFontMetrics metrics(edit->font());
+        const int room = metrics.horizontalAdvance(defaultText) + 4 * metrics.averageCharWidth();
+        const int most = edit->screen()->availableGeometry().width() * 3 / 4;
+        edit->setMinimumWidth(qMax(edit->minimumSizeHint().width(), qMin(room, most)));
+    }
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
+} // namespace
+
 QString Runtime::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
     if (script_)
         return script_->answerInputBox(prompt, defaultText);
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, title.isEmpty() ? title_ : title, prompt,
-                                               QLineEdit::Normal, defaultText, &ok);
-    return ok ? text : QString();
+    return askText(title.isEmpty() ? title_ : title, prompt, defaultText);
 }
 
 void Runtime::popupMenu(MenuEntry& menu)

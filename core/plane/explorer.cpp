@@ -25,6 +25,7 @@ Explorer::Explorer(Runtime& rt, std::vector<ControlDesign> panelControls,
     disegnaPasso = [this](std::int32_t t) { disegnaPassoComune(t); };
 
     mainpanel.onLoad = [this] { avvio(); };
+    mainpanel.onFramed = [this] { disponiFinestre(); };
     mainpanel.wire<Button>("next").onClick = [this] { itera(); };
     mainpanel.wire<Button>("loop").onClick = [this] { loop(); };
     mainpanel.wire<Button>("stop").onClick = [this] { stato.fermo = 1; };
@@ -51,9 +52,18 @@ void Explorer::collegaParametro(const QString& name, double& field)
     rules::follow(mainpanel.wire<TextBox>(name), field);
 }
 
-// Start-up: the panel spans the top of the screen, the phase plane fills the left half
-// below it, and the two time series are stacked in the right half.
 void Explorer::avvio()
+{
+    disponiFinestre();
+    if (valoriiniziali)
+        valoriiniziali();
+    preparagrafici();
+}
+
+// The panel spans the top of the screen, the phase plane fills the left half below it,
+// and the two time series are stacked in the right half. Placed at start-up, and again
+// when the desktop has framed the windows and their outer sizes are known.
+void Explorer::disponiFinestre()
 {
     mainpanel.setLeft(0);
     mainpanel.setTop(0);
@@ -68,9 +78,6 @@ void Explorer::avvio()
     yvst.setLeft(pianoxy.width());
     yvst.setWidth(mainpanel.width() / 2);
     yvst.setHeight(pianoxy.height() / 2);
-    if (valoriiniziali)
-        valoriiniziali();
-    preparagrafici();
 }
 
 void Explorer::scrivi(const QString& name, double value) { box(name).setText(numberText(value)); }

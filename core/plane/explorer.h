@@ -70,6 +70,7 @@ public:
 
 private:
     void avvio();
+    void disponiFinestre();
     void cambiaInizio(bool asseX);
     void transitorio();
     void scrivi(const QString& box, double value);

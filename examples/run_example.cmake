@@ -1,0 +1,31 @@
+# Runs one example script through its program and checks what its comment promises:
+# status 0, and each line marked "#> " printed, in order.
+execute_process(COMMAND ${PROGRAM} --script ${SCRIPT}
+                RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors
+                TIMEOUT 60)
+message("${output}")
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${SCRIPT} ended with status ${status}: ${errors}")
+endif()
+
+file(STRINGS ${SCRIPT} promised REGEX "^#> ")
+string(REPLACE "\n" ";" printed "${output}")
+set(from 0)
+foreach(line ${promised})
+    string(SUBSTRING "${line}" 3 -1 line)
+    list(LENGTH printed count)
+    set(found -1)
+    foreach(i RANGE ${from} ${count})
+        if(i LESS count)
+            list(GET printed ${i} candidate)
+            if(candidate STREQUAL line)
+                set(found ${i})
+                break()
+            endif()
+        endif()
+    endforeach()
+    if(found EQUAL -1)
+        message(FATAL_ERROR "${SCRIPT} did not print, in its place: ${line}")
+    endif()
+    math(EXPR from "${found} + 1")
+endforeach()
