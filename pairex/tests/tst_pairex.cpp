@@ -182,6 +182,28 @@ private slots:
         QCOMPARE(p.run("click next\nprint xnew"), QString("xnew: 0,57574\n"));
     }
 
+    // A bad value typed while the scan runs fails alone: the scan goes on with the old
+    // parameter to the same picture. A scan whose own arithmetic fails still ends, and
+    // the current point comes back.
+    void errorsDuringTheScan()
+    {
+        Pairex p;
+        p.run(wholeScan);
+        const QImage whole = p.image(p.program.explorer.pianoxy);
+        Pairex q;
+        QCOMPARE(q.run("click bacini\nset para11 1e400\nidle 2000\nprint para11"),
+                 QString("error: Overflow\npara11: 1e400\n"));
+        QCOMPARE(q.image(q.program.explorer.pianoxy), whole);
+        QCOMPARE(q.program.mu1, 2.929);
+
+        Pairex r; // eps (x - y) leaves the double range at the first grid point
+        QCOMPARE(r.run("set para22 1e308\nset xma 1000\nclick bacini\nprint xnew"),
+                 QString("error: Overflow\nxnew: \n"));
+        QVERIFY(!r.runtime.ended());
+        QCOMPARE(r.stato().xvecchia, 0.5);
+        QCOMPARE(r.stato().yvecchia, 0.2);
+    }
+
     void menuEntriesWithoutAction()
     {
         Pairex p;
