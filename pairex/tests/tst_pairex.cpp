@@ -187,10 +187,16 @@ private slots:
     // the current point comes back.
     void errorsDuringTheScan()
     {
+        const QString ranges = "set xmi -0,5\nset xma 1,5\nset ymi -0,5\nset yma 1,5\nclick Reset";
         Pairex p;
+        p.run(ranges);
         p.run(wholeScan);
         const QImage whole = p.image(p.program.explorer.pianoxy);
+        QVERIFY(testsupport::countPixels(
+                    whole.copy(whole.width() * 3 / 4, 0, whole.width() / 4, whole.height()),
+                    qRgb(128, 128, 128)) > 1000); // marks up to the right edge
         Pairex q;
+        q.run(ranges);
         QCOMPARE(q.run("click bacini\nset para11 1e400\nidle 2000\nprint para11"),
                  QString("error: Overflow\npara11: 1e400\n"));
         QCOMPARE(q.image(q.program.explorer.pianoxy), whole);
