@@ -102,8 +102,9 @@ template <typename Step> void undoIfFails(Undo& undo, Step&& step)
     }
 }
 
-// Whether every plot can take its scale, each given as (x1, y1, x2, y2): tried on a
-// scratch surface, so that the runtime's error comes before any window is touched.
+// Raises the runtime's error unless every plot can take its scale, each given as
+// (x1, y1, x2, y2): tried on a scratch surface, so that the error comes before any
+// window is touched.
 void checkScales(std::initializer_list<std::array<double, 4>> scales);
 
 // Whether a running sum from `from` by `step` can ever reach `to`: not with a zero step,
