@@ -71,6 +71,8 @@ public:
 private:
     void avvio();
     void disponiFinestre();
+    // One step as Itera runs it; itera() puts everything back if it fails.
+    void passo();
     void cambiaInizio(bool asseX);
     void transitorio();
     void scrivi(const QString& box, double value);
