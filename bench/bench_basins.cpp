@@ -28,42 +28,47 @@ template <typename F> double seconds(F&& f)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The bare loop: every grid point, up to 30 steps of `step`, `outside` tested on the
-// point before the step or on the new one. Returns how many points escape.
-template <typename Step> long bareLoop(const plane::statopiano& s, bool testBeforeStep, Step&& step)
+struct Count {
+    long points = 0, escaped = 0;
+};
+
+// The bare loop: every grid point, up to 30 steps of `step`, the escape test on the
+// point before the step or on the new one.
+template <bool testBeforeStep, typename Step>
+Count bareLoop(const plane::statopiano& s, Step&& step)
 {
     const auto outside = [](double x, double y) { return std::fabs(x) + std::fabs(y) > 100.0; };
-    long escaped = 0;
+    Count count;
     const plane::BasinAxis columns(s.xmin, s.xmax), rows(s.ymin, s.ymax);
     for (double x = columns.first; columns.within(x); x += columns.step)
         for (double y = rows.first; rows.within(y); y += rows.step) {
+            ++count.points;
             double xv = x, yv = y;
             for (int round = 0; round < 30; ++round) {
                 double xn, yn;
                 step(xv, yv, xn, yn);
                 if (testBeforeStep ? outside(xv, yv) : outside(xn, yn)) {
-                    ++escaped;
+                    ++count.escaped;
                     break;
                 }
                 xv = xn;
                 yv = yn;
             }
         }
-    return escaped;
+    return count;
 }
 
 // Taken in turns, the best of several runs of each, so that a busy moment of the
 // machine weighs on neither side.
-template <typename Scan, typename Bare>
-void compare(const char* what, long points, Scan&& scan, Bare&& bare)
+template <typename Scan, typename Bare> void compare(const char* what, Scan&& scan, Bare&& bare)
 {
-    long escaped = 0;
+    Count count;
     double scanned = 1e9, bared = 1e9;
     for (int i = 0; i < 15; ++i) {
         scanned = std::min(scanned, seconds(scan));
-        bared = std::min(bared, seconds([&] { escaped = bare(); }));
+        bared = std::min(bared, seconds([&] { count = bare(); }));
     }
-    std::printf("%s, %ld of %ld points escape\n", what, escaped, points);
+    std::printf("%s, %ld of %ld points escape\n", what, count.escaped, count.points);
     std::printf("  the scan (marks, hand-overs, window shown)  %7.1f ms\n", scanned * 1e3);
     std::printf("  baseline: bare loop of the same map         %7.1f ms\n", bared * 1e3);
     std::printf("  ratio                                       %7.2f\n", scanned / bared);
@@ -85,10 +90,9 @@ int main(int argc, char** argv)
     p.xmax = p.ymax = 1.5;
     pairex.explorer.preparagrafici();
     compare(
-        "pairex: basin scan over [-0.5, 1.5] x [-0.5, 1.5]", 996L * 996,
-        [&] { pairex.tracciabacini(); },
+        "pairex: basin scan over [-0.5, 1.5] x [-0.5, 1.5]", [&] { pairex.tracciabacini(); },
         [&] {
-            return bareLoop(p, false, [&](double x, double y, double& xn, double& yn) {
+            return bareLoop<false>(p, [&](double x, double y, double& xn, double& yn) {
                 xn = pairex.mappax(x, y);
                 yn = pairex.mappay(x, y);
             });
@@ -100,10 +104,9 @@ int main(int argc, char** argv)
     varekRuntime.start();
     const plane::statopiano& q = quadratic.explorer.stato;
     compare(
-        "varek: basin of infinity over [-2, 2] x [-2.2, 2]", 996L * 996,
-        [&] { quadratic.tracciabacini(); },
+        "varek: basin of infinity over [-2, 2] x [-2.2, 2]", [&] { quadratic.tracciabacini(); },
         [&] {
-            return bareLoop(q, true, [&](double x, double y, double& xn, double& yn) {
+            return bareLoop<true>(q, [&](double x, double y, double& xn, double& yn) {
                 xn = quadratic.mappax(x, y);
                 yn = quadratic.mappay(x, y);
             });
