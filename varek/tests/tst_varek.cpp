@@ -266,7 +266,7 @@ private slots:
         QVERIFY(firsts[30] > 0 || !boundary);
         QVERIFY(firsts[0] > 0 || !outside);
 
-        p.run("click bacino\nidle 2000");
+        QCOMPARE(p.run("click bacino\nidle 2000"), QString()); // no error box
         QCOMPARE(p.plane(), expected);
         QCOMPARE(p.stato().xvecchia, s.xvecchia); // the current point is back
         QCOMPARE(p.stato().yvecchia, s.yvecchia);
