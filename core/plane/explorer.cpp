@@ -114,10 +114,12 @@ void Explorer::preparagrafici()
     pianoxy.setForeColor(1);
     pianoxy.scale(stato.xmin, stato.ymax, stato.xmax, stato.ymin);
     pianoxy.show();
-    pianoxy.setForeColor(5);
-    pianoxy.setDrawWidth(1);
-    pianoxy.line(stato.xmin, 0, stato.xmax, 0);
-    pianoxy.line(0, stato.ymin, 0, stato.ymax);
+    if (planeAxes) {
+        pianoxy.setForeColor(5);
+        pianoxy.setDrawWidth(1);
+        pianoxy.line(stato.xmin, 0, stato.xmax, 0);
+        pianoxy.line(0, stato.ymin, 0, stato.ymax);
+    }
     pianoxy.setDrawStyle(Surface::Solid);
 
     xvst.cls();
@@ -222,7 +224,8 @@ void Explorer::cambiaInizio(bool asseX)
     }
     s.iterazione = 0;
     transitorio();
-    pianoxy.setForeColor(rules::nextOrbitColour(s.contacolore));
+    pianoxy.setForeColor(asseX && startXColour ? startXColour(s.contacolore)
+                                               : rules::nextOrbitColour(s.contacolore));
     xvst.setForeColor(pianoxy.foreColor());
     yvst.setForeColor(pianoxy.foreColor());
 }

@@ -53,6 +53,11 @@ public:
     std::function<void(std::int32_t t)> disegnaPasso;
     // Further forms to unload at exit, before `mainpanel`.
     std::vector<display::Form*> altreFinestre;
+    // Whether `preparagrafici` draws the phase plane's axes.
+    bool planeAxes = true;
+    // The orbit's colour after a change of the start x; the (contacolore + 1) mod 7 rule
+    // unless replaced. It counts the change in contacolore either way.
+    std::function<display::Color(std::int16_t& contacolore)> startXColour;
 
     // Steps 1-4 of the defaults: map name, ranges, time window and start point.
     void scriviValoriComuni(const CommonDefaults& d);
