@@ -7,8 +7,11 @@
 #include "explorer/rules.h"
 #include "line/iterates.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace parvola {
 
@@ -183,6 +186,82 @@ bool Parvola::sweepVoluto(std::uint32_t inizio) const
     return finiSweep_ == inizio && diagbif.isLoaded() && diagbif.isVisible();
 }
 
+namespace {
+
+// The dots of one column of the sweep. All of a column's dots fall in one pixel
+// column, and an orbit settled on a cycle visits the same few pixels a thousand times:
+// the values are first sorted into the rows they fall in, and each row reached is
+// marked once when the column is done (or hands over), since scattered writes into the
+// picture cost far more than the sorting. A row keeps the last value that fell in it,
+// in the single precision in which dots are placed. A value's row comes from a
+// multiplication; only a row that comes out within a hair of a pixel's edge is found
+// again as the picture's scale finds it, so each dot lands where a PSet would put it.
+class PuntiColonna {
+public:
+    PuntiColonna(Form& diagbif, double a) : diagbif_(diagbif), a_(a) { rileggiScala(); }
+    ~PuntiColonna() { consegna(); }
+    PuntiColonna(const PuntiColonna&) = delete;
+    PuntiColonna& operator=(const PuntiColonna&) = delete;
+
+    void segna(double x)
+    {
+        // Below the escape bound a value is well within the single-precision range.
+        const float singolo = float(x);
+        const double y = singolo;
+        // One row further down, so that truncation rounds down for every row.
+        const double sotto = (y - alto_) * fattore_ + 1.0;
+        if (!(sotto >= 0.5 && sotto < righeSotto_))
+            return;
+        auto riga = std::int64_t(sotto);
+        const double resto = sotto - double(riga);
+        if (std::fabs(resto - 0.5) > 0.5 - 1e-9) [[unlikely]] {
+            const double esatta = mapping_.toPixel(0.0, y).y();
+            if (!(esatta >= 0.0 && esatta < double(righe_.size())))
+                return;
+            riga = std::int64_t(esatta) + 1;
+        }
+        const auto r = std::size_t(riga - 1);
+        if (r < righe_.size())
+            righe_[r] = std::bit_cast<std::uint32_t>(singolo);
+    }
+
+    // Marks the rows reached so far; a diagram already unloaded is not loaded again.
+    void consegna()
+    {
+        if (!diagbif_.isLoaded() ||
+            std::all_of(righe_.begin(), righe_.end(), [](std::uint32_t v) { return v == vuota; }))
+            return;
+        Surface::Marker marker = diagbif_.marker(diagbif_.foreColor());
+        for (std::uint32_t& valore : righe_)
+            if (valore != vuota) {
+                marker.mark(a_, double(std::bit_cast<float>(valore)));
+                valore = vuota;
+            }
+    }
+
+    // The picture's scale as it stands, after a hand-over that may have changed it.
+    void rileggiScala()
+    {
+        mapping_ = diagbif_.picture().mapping();
+        const double altezza = mapping_.pixels().height();
+        alto_ = mapping_.toUser(QPointF(0.0, 0.0)).y();
+        fattore_ = altezza / (mapping_.toUser(QPointF(0.0, altezza)).y() - alto_);
+        righeSotto_ = altezza + 1.5;
+        righe_.assign(std::size_t(mapping_.pixels().height()), vuota);
+    }
+
+private:
+    static constexpr std::uint32_t vuota = 0xFFFFFFFF; // a NaN, never a dot's value
+
+    Form& diagbif_;
+    double a_;
+    ScaleMapping mapping_;
+    double alto_ = 0.0, fattore_ = 0.0, righeSotto_ = 0.0;
+    std::vector<std::uint32_t> righe_;
+};
+
+} // namespace
+
 // The sweep runs on the explorer's own a, so that whatever steps meanwhile uses the
 // column's parameter; a comes back however the sweep ends. It ends after the column in
 // progress when Annulla, esci or the diagram's close box asks for it.
@@ -202,24 +281,25 @@ void Parvola::genera()
         ~Restituisci() { a = tenuto; }
     } restituisci{s.a, s.a};
     const std::uint32_t inizio = finiSweep_;
-    using Segni = Surface::Marker;
-    std::unique_ptr<Segni> segni;
 
     s.a = colonne.primo;
     do {
         const double a = s.a;
-        segni.reset(new Segni(diagbif.marker(diagbif.foreColor())));
-        line::colonnaBiforcazione([a](double x) { return logistica(a, x); }, bx0, btransitorio,
-                                  bpunti, soglia, [&](double x) { segni->mark(a, x); },
-                                  [&] {
-                                      segni.reset();
-                                      explorer.runtime.doEvents();
-                                      if (!sweepVoluto(inizio))
-                                          return false;
-                                      segni.reset(new Segni(diagbif.marker(diagbif.foreColor())));
-                                      return true;
-                                  });
-        segni.reset();
+        {
+            PuntiColonna punti(diagbif, a);
+            line::colonnaBiforcazione([a](double x) { return logistica(a, x); }, bx0, btransitorio,
+                                      bpunti, soglia, [&punti](double x) { punti.segna(x); },
+                                      [&] {
+                                          // A very long column hands over in its course too, its
+                                          // dots so far drawn first.
+                                          punti.consegna();
+                                          explorer.runtime.doEvents();
+                                          if (!sweepVoluto(inizio))
+                                              return false;
+                                          punti.rileggiScala();
+                                          return true;
+                                      });
+        }
         explorer.runtime.doEvents();
     } while (sweepVoluto(inizio) && colonne.avanza(s.a));
 }

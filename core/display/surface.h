@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversions.h"
 #include "palette.h"
 #include "scalemapping.h"
 
@@ -66,10 +67,16 @@ public:
                 return;
             const int px = int(p.x()), py = int(p.y());
             reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb_;
-            left_ = std::min(left_, px);
-            right_ = std::max(right_, px);
-            top_ = std::min(top_, py);
-            bottom_ = std::max(bottom_, py);
+            // Stored only when the area grows: an unconditional store of all four
+            // would make every mark wait for the previous one's stores.
+            if (px < left_)
+                left_ = px;
+            if (px > right_)
+                right_ = px;
+            if (py < top_)
+                top_ = py;
+            if (py > bottom_)
+                bottom_ = py;
         }
 
     private:
@@ -82,7 +89,11 @@ public:
     };
 
 private:
-    QPointF toPixel(double x, double y) const;
+    // Inline: scans mark a million points through it.
+    QPointF toPixel(double x, double y) const
+    {
+        return mapping_.toPixel(double(toSingle(x)), double(toSingle(y)));
+    }
     void stamp(QPointF centre);
     void drawThinLine(QPointF a, QPointF b);
     void drawWideLine(QPointF a, QPointF b);

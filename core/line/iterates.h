@@ -82,49 +82,77 @@ struct Colonne {
     double passo, primo, ultimo;
 };
 
+namespace detail {
+
+struct NessunSegno {
+    void operator()(double) const {}
+};
+
+// Up to n steps of f from x, ending with the first value beyond soglia. Returns the
+// steps run, that one included, and leaves x at the last value; each value within the
+// bound goes to `segna`. Kept out of line, so that the loop has no call in it and its
+// values stay in registers.
+template <typename Map, typename Segna>
+[[gnu::noinline]] std::int64_t corsa(const Map& f, double& x, std::int64_t n, double soglia,
+                                     Segna& segna)
+{
+    double y = x;
+    std::int64_t k = 0;
+    while (k < n) {
+        y = f(y);
+        ++k;
+        if (std::fabs(y) > soglia)
+            break;
+        segna(y);
+    }
+    x = y;
+    return k;
+}
+
+} // namespace detail
+
 // One column of the sweep, from x0 at its own parameter (in `f`): a transient of
-// `transitorio` steps not drawn, then up to `punti` steps each marked with `segna(x)`.
-// An orbit leaving |x| <= soglia ends the loop it is in; a column whose orbit escaped
-// before the transient's last step draws nothing, one that escaped at that very step
-// enters the drawing loop, whose first value is tested before it is drawn.
-// A very long column asks `continua()` every `lotto` steps whether to go on (a hand-over
-// keeps the windows live there); false ends the column. Returns the dots marked.
+// `transitorio` steps not drawn, then up to `punti` steps whose values go to `segna(x)`
+// in order. An orbit leaving |x| <= soglia ends the loop it is in; a column whose orbit
+// escaped before the transient's last step draws nothing, one that escaped at that very
+// step enters the drawing loop, whose first value is tested before it is drawn. A very
+// long column asks `continua()` every few million steps whether to go on (a hand-over
+// keeps the windows live there); false ends the column. `segna` should make no calls,
+// so that the loop keeps the orbit in registers. Returns the values given to `segna`.
 template <typename Map, typename Segna, typename Continua>
-std::int64_t colonnaBiforcazione(Map&& f, double x0, std::int32_t transitorio, std::int32_t punti,
-                                 double soglia, Segna&& segna, Continua&& continua)
+std::int64_t colonnaBiforcazione(const Map& f, double x0, std::int32_t transitorio,
+                                 std::int32_t punti, double soglia, Segna&& segna,
+                                 Continua&& continua)
 {
     constexpr std::int64_t lotto = std::int64_t(1) << 22;
     double x = x0;
-    std::int64_t i = 1;
-    bool fuori = false;
-    while (i <= transitorio && !fuori) {
-        const std::int64_t fine = std::min<std::int64_t>(transitorio, i + lotto - 1);
-        for (; i <= fine; ++i) {
-            x = f(x);
-            if (std::fabs(x) > soglia) {
-                fuori = true;
-                break;
-            }
+    detail::NessunSegno niente;
+    std::int64_t i = 1; // the transient's step about to run, or the one that escaped
+    while (i <= transitorio) {
+        const std::int64_t k = detail::corsa(
+            f, x, std::min<std::int64_t>(std::int64_t(transitorio) - i + 1, lotto), soglia, niente);
+        if (std::fabs(x) > soglia) {
+            i += k - 1;
+            break;
         }
-        if (!fuori && i <= transitorio && !continua())
+        i += k;
+        if (i <= transitorio && !continua())
             return 0;
     }
     if (i < transitorio)
         return 0;
-    std::int64_t segnati = 0;
-    for (std::int64_t j = 1; j <= punti;) {
-        const std::int64_t fine = std::min<std::int64_t>(punti, j + lotto - 1);
-        for (; j <= fine; ++j) {
-            x = f(x);
-            if (std::fabs(x) > soglia)
-                return segnati;
-            segna(x);
-            ++segnati;
-        }
-        if (j <= punti && !continua())
-            return segnati;
+
+    std::int64_t dati = 0;
+    for (std::int64_t j = 0; j < punti;) {
+        const std::int64_t k = detail::corsa(
+            f, x, std::min<std::int64_t>(std::int64_t(punti) - j, lotto), soglia, segna);
+        const bool fuori = std::fabs(x) > soglia;
+        dati += fuori ? k - 1 : k;
+        j += k;
+        if (fuori || (j < punti && !continua()))
+            break;
     }
-    return segnati;
+    return dati;
 }
 
 } // namespace line
