@@ -300,6 +300,8 @@ void Parvola::genera()
                                           return true;
                                       });
         }
+        if (!sweepVoluto(inizio))
+            break;
         explorer.runtime.doEvents();
     } while (sweepVoluto(inizio) && colonne.avanza(s.a));
 }
