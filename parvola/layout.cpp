@@ -109,14 +109,19 @@ FormDesign diagscalaDesign()
 
 FormDesign xvstDesign() { return plotWindowAt("xvst", "x versus time", 60, 7800, 13890, 3300); }
 
+// The side columns: narrow, with a fixed frame that offers no minimise or maximise.
 FormDesign xdiabif1Design()
 {
-    return plotWindowAt("xdiabif1", "diag. bif.", 14010, 300, 1290, 7110);
+    FormDesign d = plotWindowAt("xdiabif1", "diag. bif.", 14010, 300, 1290, 7110);
+    d.fixedBorder = true;
+    return d;
 }
 
 FormDesign xdiabif2Design()
 {
-    return plotWindowAt("xdiabif2", "diag.bif.", 14025, 7785, 1290, 3330);
+    FormDesign d = plotWindowAt("xdiabif2", "diag.bif.", 14025, 7785, 1290, 3330);
+    d.fixedBorder = true;
+    return d;
 }
 
 FormDesign diagbifDesign()

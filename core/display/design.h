@@ -57,6 +57,7 @@ struct FormDesign {
     bool plot = false;                            // a plot window: white, with a persistent image
     std::vector<ControlDesign> controls{};
     std::vector<MenuDesign> menus{};
+    bool fixedBorder = false; // a fixed frame without minimise and maximise buttons
 };
 
 // Shorthands for the rows of a layout table.
