@@ -66,7 +66,7 @@ int main(int argc, char** argv)
     // Taken in turns, the best of several runs of each, so that a busy moment of the
     // machine weighs on neither side.
     double sweep = 1e9, bare = 1e9;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < 15; ++i) {
         sweep = std::min(sweep, seconds([&] { program.genera(); }));
         bare = std::min(bare, seconds(bareLoop));
     }

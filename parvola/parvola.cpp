@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace parvola {
@@ -192,10 +195,11 @@ namespace {
 // column, and an orbit settled on a cycle visits the same few pixels a thousand times:
 // the values are first sorted into the rows they fall in, and each row reached is
 // marked once when the column is done (or hands over), since scattered writes into the
-// picture cost far more than the sorting. A row keeps the last value that fell in it,
-// in the single precision in which dots are placed. A value's row comes from a
-// multiplication; only a row that comes out within a hair of a pixel's edge is found
-// again as the picture's scale finds it, so each dot lands where a PSet would put it.
+// picture cost far more than the sorting. A row keeps the last value that fell in it.
+// The row comes from the value by a multiplication, which may differ from where the
+// picture's scale puts the value's single-precision form by a known sliver of a row;
+// a value within that sliver of a row's edge is placed as the scale places it, so each
+// dot lands where a PSet would put it.
 class PuntiColonna {
 public:
     PuntiColonna(Form& diagbif, double a) : diagbif_(diagbif), a_(a) { rileggiScala(); }
@@ -205,38 +209,47 @@ public:
 
     void segna(double x)
     {
-        // Below the escape bound a value is well within the single-precision range.
-        const float singolo = float(x);
-        const double y = singolo;
-        // One row further down, so that truncation rounds down for every row.
-        const double sotto = (y - alto_) * fattore_ + 1.0;
-        if (!(sotto >= 0.5 && sotto < righeSotto_))
+        // Rows are counted from 1, so that the two slots either side of the picture
+        // take what falls just outside it.
+        const double sotto = (x - alto_) * fattore_ + 1.0;
+        if (!(sotto >= primo_ && sotto < ultimo_))
             return;
-        auto riga = std::int64_t(sotto);
-        const double resto = sotto - double(riga);
-        if (std::fabs(resto - 0.5) > 0.5 - 1e-9) [[unlikely]] {
-            const double esatta = mapping_.toPixel(0.0, y).y();
-            if (!(esatta >= 0.0 && esatta < double(righe_.size())))
+        constexpr double arrotonda = 0x1.8p52; // adding and taking it away rounds to a whole
+        const double bordo = sotto - ((sotto + arrotonda) - arrotonda);
+        std::size_t riga;
+        if (std::fabs(bordo) < scarto_) [[unlikely]] {
+            const double esatta = mapping_.toPixel(0.0, double(float(x))).y();
+            if (!(esatta >= 0.0 && esatta < double(righe_.size() - 2)))
                 return;
-            riga = std::int64_t(esatta) + 1;
+            riga = std::size_t(esatta) + 1;
+        } else {
+            riga = std::size_t(sotto);
         }
-        const auto r = std::size_t(riga - 1);
-        if (r < righe_.size())
-            righe_[r] = std::bit_cast<std::uint32_t>(singolo);
+        righe_[riga] = std::bit_cast<std::uint64_t>(x);
     }
 
     // Marks the rows reached so far; a diagram already unloaded is not loaded again.
+    // Every row's pixel is in the column where the scale puts the single-precision a.
     void consegna()
     {
-        if (!diagbif_.isLoaded() ||
-            std::all_of(righe_.begin(), righe_.end(), [](std::uint32_t v) { return v == vuota; }))
+        if (!diagbif_.isLoaded())
             return;
-        Surface::Marker marker = diagbif_.marker(diagbif_.foreColor());
-        for (std::uint32_t& valore : righe_)
-            if (valore != vuota) {
-                marker.mark(a_, double(std::bit_cast<float>(valore)));
-                valore = vuota;
+        const double colonna = mapping_.toPixel(double(float(a_)), 0.0).x();
+        const int px =
+            colonna >= 0.0 && colonna < double(mapping_.pixels().width()) ? int(colonna) : -1;
+        struct Segni {
+            explicit Segni(Form& f) : marker(f.marker(f.foreColor())) {}
+            Surface::Marker marker;
+        };
+        std::optional<Segni> segni; // only once there is something to mark
+        for (std::size_t r = 1; r + 1 < righe_.size(); ++r)
+            if (righe_[r] != vuota) {
+                if (!segni)
+                    segni.emplace(diagbif_);
+                segni->marker.markPixel(px, int(r) - 1);
+                righe_[r] = vuota;
             }
+        righe_.front() = righe_.back() = vuota;
     }
 
     // The picture's scale as it stands, after a hand-over that may have changed it.
@@ -245,19 +258,26 @@ public:
         mapping_ = diagbif_.picture().mapping();
         const double altezza = mapping_.pixels().height();
         alto_ = mapping_.toUser(QPointF(0.0, 0.0)).y();
-        fattore_ = altezza / (mapping_.toUser(QPointF(0.0, altezza)).y() - alto_);
-        righeSotto_ = altezza + 1.5;
-        righe_.assign(std::size_t(mapping_.pixels().height()), vuota);
+        const double basso = mapping_.toUser(QPointF(0.0, altezza)).y();
+        fattore_ = altezza / (basso - alto_);
+        // Single precision moves a value in the picture by at most 2^-24 of the largest
+        // magnitude there; the multiplication errs by far less than the added 1e-9 row.
+        scarto_ = std::max(std::fabs(alto_), std::fabs(basso)) * std::fabs(fattore_) * 6e-8 + 1e-9;
+        // With a sliver of half a row or more every value is placed by the scale.
+        const bool fine = scarto_ < 0.5;
+        primo_ = fine ? 0.5 : -std::numeric_limits<double>::infinity();
+        ultimo_ = fine ? altezza + 1.5 : std::numeric_limits<double>::infinity();
+        righe_.assign(std::size_t(mapping_.pixels().height()) + 2, vuota);
     }
 
 private:
-    static constexpr std::uint32_t vuota = 0xFFFFFFFF; // a NaN, never a dot's value
+    static constexpr std::uint64_t vuota = ~std::uint64_t(0); // a NaN, never a dot's value
 
     Form& diagbif_;
     double a_;
     ScaleMapping mapping_;
-    double alto_ = 0.0, fattore_ = 0.0, righeSotto_ = 0.0;
-    std::vector<std::uint32_t> righe_;
+    double alto_ = 0.0, fattore_ = 0.0, primo_ = 0.0, ultimo_ = 0.0, scarto_ = 0.0;
+    std::vector<std::uint64_t> righe_;
 };
 
 } // namespace

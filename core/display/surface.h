@@ -79,6 +79,23 @@ public:
                 bottom_ = py;
         }
 
+        // A mark at a pixel already found (from the surface's mapping), for scans that
+        // place many marks in one pixel column.
+        void markPixel(int px, int py)
+        {
+            if (px < 0 || py < 0 || px >= int(width_) || py >= int(height_))
+                return;
+            reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb_;
+            if (px < left_)
+                left_ = px;
+            if (px > right_)
+                right_ = px;
+            if (py < top_)
+                top_ = py;
+            if (py > bottom_)
+                bottom_ = py;
+        }
+
     private:
         Surface& surface_;
         QRgb rgb_;

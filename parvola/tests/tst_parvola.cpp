@@ -379,6 +379,35 @@ private slots:
         QCOMPARE(p.stato().a, 3.678574);
     }
 
+    // Each dot of the sweep is where a PSet of its value at its column's a puts it.
+    void sweepDotsAreWherePSetPutsThem_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::newRow("defaults") << "";
+        QTest::newRow("zoomed") << "set vamin 3,4\nset vamax 3,6\nset vxmin 0,8\nset vxmax 0,9";
+        QTest::newRow("finer than single precision")
+            << "set vamin 3,499\nset vamax 3,501\nset vxmin 0,87499\nset vxmax 0,875011";
+        QTest::newRow("upside down") << "set vxmin 1\nset vxmax 0";
+    }
+    void sweepDotsAreWherePSetPutsThem()
+    {
+        QFETCH(QString, settings);
+        Parvola p;
+        p.run("click diagrammbiforcazione\n" + settings + "\nclick Genera\nidle 2000");
+        const auto& prog = p.program;
+        display::Surface expected(p.diagbif().image().size());
+        expected.scale(prog.amin, prog.bxmax, prog.amax, prog.bxmin);
+        const line::Colonne columns(prog.amin, prog.amax);
+        double a = columns.primo;
+        do {
+            line::colonnaBiforcazione([a](double x) { return parvola::logistica(a, x); }, prog.bx0,
+                                      prog.btransitorio, prog.bpunti, prog.soglia,
+                                      [&](double x) { expected.pset(a, x); }, [] { return true; });
+        } while (columns.avanza(a));
+        QVERIFY(testsupport::countPixels(expected.image(), Parvola::black) > 20);
+        QVERIFY(p.diagbif().image() == expected.image());
+    }
+
     void pointerOverTheDiagram()
     {
         Parvola p(Locale::English);
