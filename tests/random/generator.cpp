@@ -21,12 +21,18 @@ class Generator {
 public:
     Generator(const Inventory& inventory, std::uint64_t seed, const KnownFaults& avoid)
         : inv_(inventory), rng_(seed), avoid_(avoid)
-    {
-    }
+    {}
 
     QStringList script(int actions)
     {
         QStringList lines;
+        if (!avoid_.deepLoopNesting && !inv_.buttons.isEmpty() && chance(0.02)) {
+            // One button clicked without pause: a Loop clicked while Loops run nests them.
+            const QString button = inv_.buttons[below(int(inv_.buttons.size()))];
+            for (int i = 0; i < 2500; ++i)
+                lines << QStringLiteral("click ") + button;
+            return lines;
+        }
         while (lines.size() < actions) {
             const QString line = command();
             if (!line.isEmpty())
@@ -38,8 +44,14 @@ public:
 private:
     int below(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng_)); }
     bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
-    double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
-    template <typename List> const auto& pick(const List& list) { return list[below(int(std::size(list)))]; }
+    double uniform(double a, double b)
+    {
+        return std::uniform_real_distribution<double>(a, b)(rng_);
+    }
+    template <typename List> const auto& pick(const List& list)
+    {
+        return list[below(int(std::size(list)))];
+    }
 
     QString command()
     {
@@ -75,7 +87,8 @@ private:
                 return {};
             return QStringLiteral("click ") + pick(inv_.checkBoxes);
         case 5: { // a Value written directly
-            const bool bar = !inv_.scrollBars.isEmpty() && (inv_.checkBoxes.isEmpty() || chance(0.5));
+            const bool bar =
+                !inv_.scrollBars.isEmpty() && (inv_.checkBoxes.isEmpty() || chance(0.5));
             if (bar)
                 return QStringLiteral("value %1 %2").arg(pick(inv_.scrollBars), count(40000));
             if (inv_.checkBoxes.isEmpty())
@@ -100,7 +113,7 @@ private:
                 return {};
             return QStringLiteral("choose ") + pick(inv_.popupEntries);
         case 9: // input arrives later: running work takes steps meanwhile
-            return QStringLiteral("idle ") + count(300);
+            return QStringLiteral("idle ") + count(chance(0.1) ? 1200 : 300); // a whole scan
         case 10:
             return QStringLiteral("move %1 %2 %3")
                 .arg(pick(inv_.forms).name, coordinate(avoid_.pointerBeyondSingle),
@@ -134,8 +147,8 @@ private:
     QString count(int usual)
     {
         if (!avoid_.driverCountsBeyondInt && chance(0.02)) {
-            static const char* const wild[] = {"1e10", "-1e10", "3e9", "2147483648", "-2147483649",
-                                               "1e300"};
+            static const char* const wild[] = {"1e10",       "-1e10",       "3e9",
+                                               "2147483648", "-2147483649", "1e300"};
             return QString::fromLatin1(pick(wild));
         }
         if (chance(0.05))
@@ -173,8 +186,8 @@ private:
             value = std::pow(10.0, uniform(-6, 6));
             break;
         default:
-            value = std::pow(10.0, uniform(avoid_.farSegments ? -30 : -320,
-                                          avoid_.farSegments ? 12 : 308));
+            value = std::pow(
+                10.0, uniform(avoid_.farSegments ? -30 : -320, avoid_.farSegments ? 12 : 308));
             break;
         }
         QString s = QString::number(sign * value, chance(0.5) ? 'g' : 'f', below(17) + 1);
@@ -186,37 +199,83 @@ private:
     QString text()
     {
         static const QStringList hostile{
-            QString(), QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("+"),
-            QStringLiteral("."), QStringLiteral(","), QStringLiteral("e"), QStringLiteral("E"),
-            QStringLiteral("-e"), QStringLiteral("1e"), QStringLiteral("1e+"), QStringLiteral("1e-"),
-            QStringLiteral("+-1"), QStringLiteral("--1"), QStringLiteral("1e400"),
-            QStringLiteral("-1e400"), QStringLiteral("1e-400"), QStringLiteral("1e308"),
-            QStringLiteral("1,7976931348623157e308"), QStringLiteral("1.7976931348623157e308"),
-            QStringLiteral("4.9e-324"), QStringLiteral("4e38"), QStringLiteral("-3.5e38"),
-            QStringLiteral("nan"), QStringLiteral("NaN"), QStringLiteral("-nan"),
-            QStringLiteral("inf"), QStringLiteral("-inf"), QStringLiteral("Infinity"),
-            QStringLiteral("1,2"), QStringLiteral("1.2"), QStringLiteral("1,2,3"),
-            QStringLiteral("1.234,5"), QStringLiteral("1,234.5"), QStringLiteral("-0"),
-            QStringLiteral("+0"), QStringLiteral("-0,0"), QStringLiteral("0x10"),
-            QStringLiteral("&H10"), QStringLiteral("&O17"), QStringLiteral("1d3"),
-            QStringLiteral("1D-3"), QStringLiteral("3 4"), QStringLiteral("1_000"),
-            QStringLiteral("2147483648"), QStringLiteral("-2147483649"),
-            QStringLiteral("32768"), QStringLiteral("-32769"),
-            QStringLiteral("9223372036854775808"), QStringLiteral("1e-5"), QStringLiteral("-.5"),
-            QStringLiteral("5."), QStringLiteral("x"), QStringLiteral("é"),
-            QStringLiteral("\u0661\u0662\u0663"),          // Arabic-Indic digits
-            QStringLiteral("\u06F3\u066B\u06F5"),          // Persian digits, Arabic separator
-            QStringLiteral("\uFF11\uFF12\uFF13"),          // full-width digits
-            QStringLiteral("\u0967\u0968"),                // Devanagari digits
-            QStringLiteral("\u00BD"), QStringLiteral("\u2212" "1"), // one half, minus sign
-            QStringLiteral("\u00B2"), QStringLiteral("\U0001F600"),
-            QStringLiteral("1\u00A0000"), QStringLiteral("\t1"), QStringLiteral("1e0001"),
-            QStringLiteral("0e99999"), QStringLiteral("1e-99999"), QStringLiteral("1e99999"),
+            QString(),
+            QStringLiteral(" "),
+            QStringLiteral("-"),
+            QStringLiteral("+"),
+            QStringLiteral("."),
+            QStringLiteral(","),
+            QStringLiteral("e"),
+            QStringLiteral("E"),
+            QStringLiteral("-e"),
+            QStringLiteral("1e"),
+            QStringLiteral("1e+"),
+            QStringLiteral("1e-"),
+            QStringLiteral("+-1"),
+            QStringLiteral("--1"),
+            QStringLiteral("1e400"),
+            QStringLiteral("-1e400"),
+            QStringLiteral("1e-400"),
+            QStringLiteral("1e308"),
+            QStringLiteral("1,7976931348623157e308"),
+            QStringLiteral("1.7976931348623157e308"),
+            QStringLiteral("4.9e-324"),
+            QStringLiteral("4e38"),
+            QStringLiteral("-3.5e38"),
+            QStringLiteral("nan"),
+            QStringLiteral("NaN"),
+            QStringLiteral("-nan"),
+            QStringLiteral("inf"),
+            QStringLiteral("-inf"),
+            QStringLiteral("Infinity"),
+            QStringLiteral("1,2"),
+            QStringLiteral("1.2"),
+            QStringLiteral("1,2,3"),
+            QStringLiteral("1.234,5"),
+            QStringLiteral("1,234.5"),
+            QStringLiteral("-0"),
+            QStringLiteral("+0"),
+            QStringLiteral("-0,0"),
+            QStringLiteral("0x10"),
+            QStringLiteral("&H10"),
+            QStringLiteral("&O17"),
+            QStringLiteral("1d3"),
+            QStringLiteral("1D-3"),
+            QStringLiteral("3 4"),
+            QStringLiteral("1_000"),
+            QStringLiteral("2147483648"),
+            QStringLiteral("-2147483649"),
+            QStringLiteral("32768"),
+            QStringLiteral("-32769"),
+            QStringLiteral("9223372036854775808"),
+            QStringLiteral("1e-5"),
+            QStringLiteral("-.5"),
+            QStringLiteral("5."),
+            QStringLiteral("x"),
+            QStringLiteral("é"),
+            QStringLiteral("\u0661\u0662\u0663"), // Arabic-Indic digits
+            QStringLiteral("\u06F3\u066B\u06F5"), // Persian digits, Arabic separator
+            QStringLiteral("\uFF11\uFF12\uFF13"), // full-width digits
+            QStringLiteral("\u0967\u0968"),       // Devanagari digits
+            QStringLiteral("\u00BD"),
+            QStringLiteral("\u2212"
+                           "1"), // one half, minus sign
+            QStringLiteral("\u00B2"),
+            QStringLiteral("\U0001F600"),
+            QStringLiteral("1\u00A0000"),
+            QStringLiteral("\t1"),
+            QStringLiteral("1e0001"),
+            QStringLiteral("0e99999"),
+            QStringLiteral("1e-99999"),
+            QStringLiteral("1e99999"),
         };
         static const QStringList longExponents{
-            QStringLiteral("1e99999999999999999999"), QStringLiteral("0,01e-99999999999999999999"),
-            QStringLiteral("0.01e-99999999999999999999"), QStringLiteral("-1e+99999999999999999999"),
-            QStringLiteral("1e9223372036854775807"), QStringLiteral("1e-9223372036854775808"),
+            QStringLiteral("1e99999999999999999999"),
+            QStringLiteral("0,01e-99999999999999999999"),
+            QStringLiteral("0.01e-99999999999999999999"),
+            QStringLiteral("-1e+99999999999999999999"),
+            QStringLiteral("1e9223372036854775807"),
+            QStringLiteral("1e-9223372036854775808"),
         };
         const int r = below(100);
         if (r < 25)
@@ -229,7 +288,8 @@ private:
         if (r < 79 && !avoid_.longExponents)
             return pick(longExponents);
         if (r < 90) { // junk from characters a reader may trip on
-            static const QString alphabet = QStringLiteral("0123456789.,+-eEdD &Hx \u00A0\u0661\uFF11\u2212");
+            static const QString alphabet =
+                QStringLiteral("0123456789.,+-eEdD &Hx \u00A0\u0661\uFF11\u2212");
             QString s;
             const int n = below(24);
             for (int i = 0; i < n; ++i)

@@ -33,7 +33,7 @@ struct Inventory {
 // Walks the declared forms of a program that has been made but not necessarily started.
 Inventory inventoryOf(display::Runtime& runtime);
 
-// A script of about `actions` commands (never more), the same for the same seed.
+// A script of about `actions` commands, the same for the same seed.
 QStringList generateScript(const Inventory& inventory, std::uint64_t seed, int actions,
                            const KnownFaults& avoid);
 

@@ -22,10 +22,7 @@ struct KnownFaults {
     // Segments with an end far outside a window: clipped after scaling to pixels.
     bool farSegments = true;
 
-    static KnownFaults none()
-    {
-        return {false, false, false, false, false, false};
-    }
+    static KnownFaults none() { return {false, false, false, false, false, false}; }
 };
 
 } // namespace randominput

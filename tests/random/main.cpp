@@ -108,8 +108,7 @@ public:
                   }
               }
           })
-    {
-    }
+    {}
     ~Watchdog()
     {
         stop_ = true;
@@ -195,7 +194,12 @@ int worker(const ProgramEntry& program, const Options& o)
             print(stderr, QStringLiteral("randominput: cannot write %1\n").arg(o.sessionFile));
             return 2;
         }
-        file.write(QStringLiteral("%1 %2\n").arg(session).arg(italian ? "it" : "en").toUtf8());
+        // The session, its locale, and how many actions the sessions before it took.
+        file.write(QStringLiteral("%1 %2 %3\n")
+                       .arg(session)
+                       .arg(italian ? "it" : "en")
+                       .arg(done)
+                       .toUtf8());
         file.write(lines.join(QLatin1Char('\n')).toUtf8());
         file.close();
         QString why;
@@ -228,8 +232,8 @@ int replay(const ProgramEntry& program, const Options& o)
     Watchdog dog;
     const QString script = QString::fromUtf8(file.readAll());
     QString why;
-    const int status = runSession(program, o.locale == QLatin1String("it"), script, dog,
-                                  o.watchdog, int(script.count(QLatin1Char('\n')) + 1), &why);
+    const int status = runSession(program, o.locale == QLatin1String("it"), script, dog, o.watchdog,
+                                  int(script.count(QLatin1Char('\n')) + 1), &why);
     if (status != 0)
         print(stderr, why + QLatin1Char('\n'));
     return status;
@@ -271,8 +275,7 @@ class Supervisor {
 public:
     Supervisor(const ProgramEntry& program, const Options& o, const QString& dir)
         : program_(program), o_(o), dir_(dir)
-    {
-    }
+    {}
 
     // Returns how many failures were found.
     int run()
@@ -305,14 +308,14 @@ public:
             }
             ++failures;
             const int session = head.section(QLatin1Char(' '), 0, 0).toInt();
-            const bool italian = head.section(QLatin1Char(' '), 1) == QLatin1String("it");
+            const bool italian = head.section(QLatin1Char(' '), 1, 1) == QLatin1String("it");
+            // The sessions before the failing one, and that one, count as done.
+            const qint64 before = head.section(QLatin1Char(' '), 2, 2).toLongLong();
+            total_ += before + rest.size();
+            left -= before + rest.size();
             report(session, italian, kind, rest);
             if (!o_.keepGoing || o_.onlySession >= 0)
                 break;
-            // Go on after the failing session; the sessions before it count as done.
-            const qint64 before = sessionsLength(first, session);
-            total_ += before + rest.size();
-            left -= before + rest.size();
             first = session + 1;
             if (left <= 0)
                 break;
@@ -325,20 +328,12 @@ public:
 private:
     QStringList common() const
     {
-        QStringList args{QStringLiteral("--program"), program_.name, QStringLiteral("--seed"),
-                         QString::number(o_.seed), QStringLiteral("--watchdog"),
-                         QString::number(o_.watchdog)};
+        QStringList args{QStringLiteral("--program"),  program_.name,
+                         QStringLiteral("--seed"),     QString::number(o_.seed),
+                         QStringLiteral("--watchdog"), QString::number(o_.watchdog)};
         if (o_.allInputs)
             args << QStringLiteral("--all-inputs");
         return args;
-    }
-
-    qint64 sessionsLength(int from, int to) const
-    {
-        qint64 n = 0;
-        for (int s = from; s < to; ++s)
-            n += 20 + int(sessionSeed(o_.seed, s) % 281);
-        return n;
     }
 
     QString replayOutcome(const QStringList& lines, bool italian)
@@ -405,16 +400,16 @@ private:
         QString text;
         QTextStream s(&text);
         s << "\nFAILURE: " << program_.name << ' ' << describe(kind) << "\n"
-          << "  seed " << o_.seed << ", session " << session << ", locale "
-          << localeEnv(italian) << (o_.allInputs ? ", all inputs" : "") << "\n"
+          << "  seed " << o_.seed << ", session " << session << ", locale " << localeEnv(italian)
+          << (o_.allInputs ? ", all inputs" : "") << "\n"
           << "  again: randominput --program " << program_.name << " --seed " << o_.seed
           << " --session " << session << (o_.allInputs ? " --all-inputs" : "") << "\n"
           << "  shortened script (" << shortest.size() << " of " << lines.size()
           << " commands), saved as " << name << ":\n";
         for (const QString& l : shortest)
             s << "    " << (l.size() > 200 ? l.left(200) + QStringLiteral("...") : l) << "\n";
-        s << "  run it: LC_ALL=" << localeEnv(italian) << ' ' << program_.name
-          << " --script " << name << "\n\n";
+        s << "  run it: LC_ALL=" << localeEnv(italian) << ' ' << program_.name << " --script "
+          << name << "\n\n";
         print(stdout, text);
     }
 
@@ -511,6 +506,11 @@ int main(int argc, char** argv)
 
     if (o.worker || !o.replay.isEmpty() || o.printOnly) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Qt's own notes (fonts missing for a script, and the like) would bury the reports.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                print(stderr, m + QLatin1Char('\n'));
+        });
         QApplication app(argc, argv);
         app.setQuitOnLastWindowClosed(false);
         const ProgramEntry& program = *randominput::findProgram(o.programs.front());
