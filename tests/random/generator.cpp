@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <random>
 
 namespace randominput {
@@ -68,12 +69,25 @@ private:
         case 0: // set a box to a text at once
             if (inv_.textBoxes.isEmpty())
                 return {};
-            return QStringLiteral("set ") + pick(inv_.textBoxes) + QLatin1Char(' ') + text();
-        case 1: // type into a box, one key at a time
+            {
+                const QString box = pick(inv_.textBoxes);
+                typed_[box] = 0;
+                return QStringLiteral("set ") + box + QLatin1Char(' ') + text();
+            }
+        case 1: { // type into a box, one key at a time
             if (inv_.textBoxes.isEmpty())
                 return {};
-            return QStringLiteral("type ") + pick(inv_.textBoxes) + QLatin1Char(' ') +
-                   text().left(40);
+            const QString box = pick(inv_.textBoxes);
+            const QString keys = text().left(40);
+            // Digits typed after a number the program wrote as "5.55555555555556E+15"
+            // lengthen its exponent: the family of long exponents.
+            if (avoid_.longExponents && typed_[box] + keys.size() > 12) {
+                typed_[box] = 0;
+                return QStringLiteral("set ") + box + QLatin1Char(' ') + keys;
+            }
+            typed_[box] += int(keys.size());
+            return QStringLiteral("type ") + box + QLatin1Char(' ') + keys;
+        }
         case 2:
             if (inv_.textBoxes.isEmpty())
                 return {};
@@ -324,6 +338,7 @@ private:
 
     const Inventory& inv_;
     std::mt19937_64 rng_;
+    std::map<QString, int> typed_; // keys typed into each box since it was last set
     KnownFaults avoid_;
 };
 

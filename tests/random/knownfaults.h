@@ -8,7 +8,8 @@
 namespace randominput {
 
 struct KnownFaults {
-    // Exponents too long for the number readers' exponent arithmetic (1e99999999999999999999).
+    // Exponents too long for the number readers' exponent arithmetic (1e99999999999999999999),
+    // also grown by typing digits after a number the program wrote with an exponent.
     bool longExponents = true;
     // Pointer positions beyond single precision (move pianoxy 4e38 0): the readout of a
     // non-finite single.
