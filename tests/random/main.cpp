@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -239,11 +240,38 @@ int replay(const ProgramEntry& program, const Options& o)
     return status;
 }
 
-// How a child ended, as one word that a shortened script must reproduce.
-QString outcome(const QProcess& p)
+// Where a sanitizer or the C++ runtime says the fault lies, without the values, so that
+// a shortened script keeps to the same fault and does not slip to another one.
+QString faultPlace(const QString& said)
 {
+    static const QRegularExpression undefined(
+        QStringLiteral("([\\w./+-]+:\\d+:\\d+): runtime error: ([^0-9'\"]*)"));
+    static const QRegularExpression address(QStringLiteral("AddressSanitizer: ([\\w-]+)"));
+    static const QRegularExpression frame(QStringLiteral("#0 0x[0-9a-f]+ in (\\S+)"));
+    static const QRegularExpression thrown(
+        QStringLiteral("terminate called after throwing an instance of '([^']*)'"));
+    QRegularExpressionMatch m = undefined.match(said);
+    if (m.hasMatch())
+        return m.captured(1) + QStringLiteral(": ") + m.captured(2).trimmed();
+    m = address.match(said);
+    if (m.hasMatch())
+        return m.captured(1) + QStringLiteral(" in ") + frame.match(said).captured(1);
+    m = thrown.match(said);
+    if (m.hasMatch())
+        return QStringLiteral("uncaught ") + m.captured(1);
+    return QString();
+}
+
+// How a child ended, as words that a shortened script must reproduce.
+QString outcome(const QProcess& p, const QString& said)
+{
+    const QString place = faultPlace(said);
     if (p.exitStatus() == QProcess::CrashExit)
-        return QStringLiteral("crash");
+        return QStringLiteral("crash") +
+               (place.isEmpty() ? QString() : QStringLiteral(" (") + place + QLatin1Char(')'));
+    if (p.exitCode() != 0 && !place.isEmpty() && p.exitCode() != statusFailed &&
+        p.exitCode() != statusInternal && p.exitCode() != statusHang)
+        return QStringLiteral("exit %1 (%2)").arg(p.exitCode()).arg(place);
     switch (p.exitCode()) {
     case 0:
         return QString();
@@ -260,8 +288,8 @@ QString outcome(const QProcess& p)
 
 QString describe(const QString& kind)
 {
-    if (kind == QLatin1String("crash"))
-        return QStringLiteral("crashed (signal)");
+    if (kind.startsWith(QLatin1String("crash")))
+        return QStringLiteral("crashed: ") + kind;
     if (kind == QLatin1String("status"))
         return QStringLiteral("ended with an exit status other than 0");
     if (kind == QLatin1String("internal"))
@@ -286,7 +314,7 @@ public:
         const QString sessionFile = dir_ + QStringLiteral("/session.txt");
         for (;;) {
             QProcess p;
-            p.setProcessChannelMode(QProcess::ForwardedChannels);
+            p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
             p.setWorkingDirectory(dir_);
             QStringList args = common();
             args << QStringLiteral("--worker") << QStringLiteral("--session-file") << sessionFile
@@ -296,8 +324,18 @@ public:
             if (o_.onlySession >= 0)
                 args << QStringLiteral("--session") << QString::number(o_.onlySession);
             p.start(QCoreApplication::applicationFilePath(), args);
-            p.waitForFinished(-1);
-            const QString kind = outcome(p);
+            QByteArray said; // what the worker says on standard error, passed on as it comes
+            while (!p.waitForFinished(200)) {
+                const QByteArray chunk = p.readAllStandardError();
+                std::fwrite(chunk.constData(), 1, std::size_t(chunk.size()), stderr);
+                said += chunk;
+                if (said.size() > 1 << 20)
+                    said = said.right(1 << 19);
+            }
+            const QByteArray chunk = p.readAllStandardError();
+            std::fwrite(chunk.constData(), 1, std::size_t(chunk.size()), stderr);
+            said += chunk;
+            const QString kind = outcome(p, QString::fromUtf8(said));
             QFile file(sessionFile);
             file.open(QIODevice::ReadOnly);
             const QString head = QString::fromUtf8(file.readLine()).trimmed();
@@ -344,7 +382,6 @@ private:
         file.write(lines.join(QLatin1Char('\n')).toUtf8());
         file.close();
         QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
         p.setStandardOutputFile(QProcess::nullDevice());
         p.setWorkingDirectory(dir_);
         QStringList args = common();
@@ -352,7 +389,7 @@ private:
              << (italian ? QStringLiteral("it") : QStringLiteral("en"));
         p.start(QCoreApplication::applicationFilePath(), args);
         p.waitForFinished(-1);
-        return outcome(p);
+        return outcome(p, QString::fromUtf8(p.readAllStandardError()));
     }
 
     // Drops commands while the failure persists: chunks first, then single lines.
@@ -388,7 +425,8 @@ private:
     void report(int session, bool italian, const QString& kind, const QStringList& lines)
     {
         QStringList shortest = lines;
-        if (o_.shrink && replayOutcome(lines, italian) == kind)
+        const bool again = replayOutcome(lines, italian) == kind;
+        if (o_.shrink && again)
             shortest = shorten(lines, italian, kind);
         const QString name = QStringLiteral("randominput-%1-seed%2-session%3.txt")
                                  .arg(program_.name)
@@ -406,6 +444,9 @@ private:
           << " --session " << session << (o_.allInputs ? " --all-inputs" : "") << "\n"
           << "  shortened script (" << shortest.size() << " of " << lines.size()
           << " commands), saved as " << name << ":\n";
+        if (!again)
+            s << "  (the script alone did not fail again: the failure came from elsewhere,\n"
+                 "   a signal from outside or the state of the machine)\n";
         for (const QString& l : shortest)
             s << "    " << (l.size() > 200 ? l.left(200) + QStringLiteral("...") : l) << "\n";
         s << "  run it: LC_ALL=" << localeEnv(italian) << ' ' << program_.name << " --script "
