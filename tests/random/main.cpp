@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -95,14 +96,17 @@ QString localeEnv(bool italian)
 }
 
 // The watchdog of the worker and the replays: a session that overruns its time has hung.
+// Time is counted on the processor, so that a machine busy with other work does not pass
+// for a hang; a wait that burns no time is caught by the wall clock, ten times as patient.
 class Watchdog {
 public:
     Watchdog()
         : thread_([this] {
               while (!stop_) {
                   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                  const qint64 due = deadline_;
-                  if (due > 0 && now() > due) {
+                  const qint64 budget = budget_;
+                  if (budget > 0 &&
+                      (cpu() - cpuStart_ > budget || wall() - wallStart_ > 10 * budget)) {
                       print(stderr, QStringLiteral("randominput: no progress within the "
                                                    "watchdog's time: a hang\n"));
                       std::_Exit(statusHang);
@@ -115,17 +119,28 @@ public:
         stop_ = true;
         thread_.join();
     }
-    void arm(double seconds) { deadline_ = now() + qint64(seconds * 1000); }
-    void disarm() { deadline_ = 0; }
+    void arm(double seconds)
+    {
+        cpuStart_ = cpu();
+        wallStart_ = wall();
+        budget_ = qint64(seconds * 1000);
+    }
+    void disarm() { budget_ = 0; }
 
 private:
-    static qint64 now()
+    static qint64 wall()
     {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())
             .count();
     }
-    std::atomic<qint64> deadline_{0};
+    static qint64 cpu()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    }
+    std::atomic<qint64> budget_{0}, cpuStart_{0}, wallStart_{0};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
