@@ -292,8 +292,15 @@ private:
             QStringLiteral("1e-9223372036854775808"),
         };
         const int r = below(100);
-        if (r < 25)
-            return pick(hostile);
+        if (r < 25) {
+            const QString t = pick(hostile);
+            bool finite = false;
+            const double v =
+                QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&finite);
+            if (avoid_.farSegments && finite && std::isfinite(v) && std::abs(v) > 1e12)
+                return number(); // a range or a start this far out draws far segments
+            return t;
+        }
         if (r < 73)
             return number();
         if (r < 76) // ten thousand digits, in the integer part or after the separator

@@ -47,7 +47,7 @@ struct Options {
     std::uint64_t seed = 1;
     qint64 actions = 2000;
     QString locale = QStringLiteral("both");
-    double watchdog = 20; // seconds an action may take, generously
+    double watchdog = 5; // processor seconds per 20 actions, generously
     bool keepGoing = false;
     bool shrink = true;
     bool allInputs = false;
