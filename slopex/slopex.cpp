@@ -51,7 +51,7 @@ void Slopex::leggiTransitorio()
 {
     line::statolinea& s = explorer.stato;
     transitorio = display::toInt32(display::val(explorer.mainpanel.textBox("Transitorio").text()));
-    rules::repeatSteps(display::toInt16(double(transitorio)), [&] {
+    rules::repeatSteps(display::toInt16(double(transitorio)), s.iterazione, [&] {
         s.xnuova = mappa(s.xvecchia);
         s.xvecchia = s.xnuova;
     });

@@ -18,6 +18,9 @@ QString RuntimeError::message() const
     case TypeMismatch:
         name = QStringLiteral("Tipo non corrispondente");
         break;
+    case OutOfStackSpace:
+        name = QStringLiteral("Spazio dello stack esaurito");
+        break;
     case FileAccess:
         name = QStringLiteral("Impossibile scrivere il file");
         break;

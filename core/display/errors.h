@@ -13,6 +13,7 @@ public:
         Overflow = 6,
         DivisionByZero = 11,
         TypeMismatch = 13,
+        OutOfStackSpace = 28,
         FileAccess = 75,
     };
 

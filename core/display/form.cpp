@@ -38,6 +38,9 @@ Form::Form(Runtime& runtime, FormDesign design)
     : runtime_(runtime), design_(std::move(design)), window_(std::make_unique<FormWindow>(*this))
 {
     window_->setWindowTitle(design_.caption);
+    if (design_.fixedBorder)
+        window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowCloseButtonHint);
     client_ = new QWidget(window_.get());
     if (design_.plot) {
         surface_ = std::make_unique<Surface>(

@@ -43,39 +43,54 @@ void Runtime::raise(const std::function<void()>& handler)
 {
     if (!handler || ended_)
         return;
+    if (depth_ == 0)
+        stackBase_ = static_cast<const char*>(__builtin_frame_address(0));
     ++depth_;
+    // An error ends this handler only: a Loop or scan that this event interrupted takes
+    // up its work again when the hand-over returns.
     try {
         handler();
     } catch (const RuntimeError& e) {
         errorBox(e.message());
-        abandoning_ = depth_ > 1;
     } catch (const Unwinding&) {
     } catch (const std::exception& e) {
         // A fault of the program itself: still no reason to lose the student's work.
         errorBox(QStringLiteral("Errore interno: ") + QString::fromLocal8Bit(e.what()));
-        abandoning_ = depth_ > 1;
     }
     --depth_;
-    if (depth_ == 0) {
-        abandoning_ = false;
-        if (ended_ && qApp)
-            QCoreApplication::exit(status_);
-    }
+    if (depth_ == 0 && ended_ && qApp)
+        QCoreApplication::exit(status_);
+}
+
+void Runtime::checkStackSpace() const { requireStack(handOverRoom); }
+
+void Runtime::requireStack(std::size_t room) const
+{
+    if (depth_ == 0 || !stackBase_)
+        return;
+    // Measured on the frames themselves, which stay on the thread's stack even where a
+    // sanitizer moves local variables elsewhere.
+    const auto here = static_cast<const char*>(__builtin_frame_address(0));
+    const std::size_t used =
+        here < stackBase_ ? std::size_t(stackBase_ - here) : std::size_t(here - stackBase_);
+    if (used + room > stackBudget)
+        throw RuntimeError(RuntimeError::OutOfStackSpace);
 }
 
 void Runtime::doEvents()
 {
-    if (!ended_ && !abandoning_) {
+    if (!ended_) {
+        requireStack(0);
         // Pending input is fetched at the screen's rate: a loop that hands over after
         // every step would otherwise repaint the whole panel at every step.
         if (!sinceEvents_.isValid() || sinceEvents_.elapsed() >= eventInterval) {
             QCoreApplication::processEvents();
             sinceEvents_.start();
         }
-        if (script_ && !ended_ && !abandoning_)
+        if (script_ && !ended_)
             script_->handOver();
     }
-    if (ended_ || abandoning_)
+    if (ended_)
         throw Unwinding{};
 }
 

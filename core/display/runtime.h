@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <cstddef>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,13 +38,20 @@ public:
     // Loads and shows the start-up form.
     void start();
 
-    // Every event enters here. A runtime error is shown in the error box; the handler
-    // and whatever it ran in (a Loop, a scan) are abandoned; the program goes on.
+    // Every event enters here. A runtime error is shown in the error box and abandons
+    // this handler with whatever it started; work that it interrupted at a hand-over
+    // (a Loop, a scan) goes on.
     void raise(const std::function<void()>& handler);
     bool handling() const { return depth_ > 0; }
 
-    // Runs the handlers of pending input, then returns.
+    // Runs the handlers of pending input, then returns. Handlers run nested inside the
+    // caller, so each hand-over that runs one deepens the stack: past what the stack
+    // holds safely, the hand-over is the runtime's "out of stack space" error instead.
     void doEvents();
+    // The same check alone, for work that is about to hand over: a Loop started too
+    // deep fails before its first step. It keeps room for the work's own hand-overs, so
+    // that work it lets start never fails at one of them.
+    void checkStackSpace() const;
 
     void msgBox(const QString& text);
     // The text typed, the empty text on cancel.
@@ -66,13 +75,21 @@ private:
     struct Unwinding {};
 
     static constexpr int eventInterval = 10; // milliseconds between fetches of input
+    // The stack the nested handlers may take, measured from the outermost event; the rest
+    // of the thread's stack is left to the deepest handler's own work.
+    static constexpr std::size_t stackBudget = 1024 * 1024;
+    static constexpr std::size_t handOverRoom = 64 * 1024;
+
+    // Throws "out of stack space" when the nested handlers, with `room` more, would take
+    // more than the budget.
+    void requireStack(std::size_t room) const;
 
     QString title_;
     QElapsedTimer sinceEvents_;
     std::vector<std::unique_ptr<Form>> forms_;
     ScriptDriver* script_ = nullptr;
     int depth_ = 0;
-    bool abandoning_ = false;
+    const char* stackBase_ = nullptr; // the outermost event's frame
     bool ended_ = false;
     int status_ = 0;
 };

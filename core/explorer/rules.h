@@ -4,12 +4,18 @@
 
 #include "display/checked.h"
 #include "display/conversions.h"
+#include "display/errors.h"
+#include "display/form.h"
 #include "display/palette.h"
 #include "display/runtime.h"
 
 #include <QString>
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace rules {
 
@@ -32,6 +38,23 @@ template <typename Step> void repeatSteps(std::int16_t k, Step&& step)
         step();
 }
 
+// The same for a transient: a step that fails stops it, with the counter at the steps
+// done, so that it matches the point they left. Each step must change the point only
+// once it has all of it.
+template <typename Step> void repeatSteps(std::int16_t k, std::int32_t& iterazione, Step&& step)
+{
+    std::int32_t done = 0;
+    try {
+        repeatSteps(k, [&] {
+            step();
+            ++done;
+        });
+    } catch (const display::RuntimeError&) {
+        iterazione = done;
+        throw;
+    }
+}
+
 // The transient box: its text is rewritten as Val reads it (a rewrite that changes it
 // re-enters the box's handler at once, before the steps here), then that many steps run
 // from the current point and the counter takes the count.
@@ -39,9 +62,50 @@ template <typename Step>
 void runTransient(display::TextBox& box, std::int32_t& iterazione, Step&& step)
 {
     box.setText(display::numberText(display::val(box.text())));
-    repeatSteps(display::toInt16(box.text()), step);
+    repeatSteps(display::toInt16(box.text()), iterazione, step);
     iterazione = display::toInt32(box.text());
 }
+
+// What a step may change, kept before it runs and put back if it fails, so that a step
+// that fails counts for nothing: fields of the state, the boxes that show them, and the
+// drawing settings (colour, width, style) of the plot windows it draws in. What it drew
+// before failing stays drawn.
+class Undo {
+public:
+    void keep(double& field) { doubles_.push_back({&field, field}); }
+    void keep(std::int32_t& field) { counters_.push_back({&field, field}); }
+    void keep(display::TextBox& box) { texts_.push_back({&box, box.text()}); }
+    // Only a loaded plot window: keeping the settings neither loads nor shows one.
+    void keep(display::Form& window);
+    void putBack();
+
+private:
+    struct Pen {
+        display::Form* window;
+        display::Color colour;
+        int width, style;
+    };
+    std::vector<std::pair<double*, double>> doubles_;
+    std::vector<std::pair<std::int32_t*, std::int32_t>> counters_;
+    std::vector<std::pair<display::TextBox*, QString>> texts_;
+    std::vector<Pen> pens_;
+};
+
+// Runs `step`; if it fails, `undo` puts back what it kept and the error goes on.
+template <typename Step> void undoIfFails(Undo& undo, Step&& step)
+{
+    try {
+        step();
+    } catch (...) {
+        undo.putBack();
+        throw;
+    }
+}
+
+// Raises the runtime's error unless every plot can take its scale, each given as
+// (x1, y1, x2, y2): tried on a scratch surface, so that the error comes before any
+// window is touched.
+void checkScales(std::initializer_list<std::array<double, 4>> scales);
 
 // Whether a running sum from `from` by `step` can ever reach `to`: not with a zero step,
 // nor with one too small to move the sum at the range's magnitude.
@@ -52,9 +116,11 @@ inline bool sumMoves(double from, double to, double step)
 
 // Loop: one step, then a hand-over to pending input, until "Stop" has set fermo to 1.
 // A second Loop started meanwhile runs inside this one, and one Stop ends both.
+// Started deeper than the stack holds, it fails before its first step.
 template <typename Step>
 void loopUntilStopped(display::Runtime& runtime, std::int16_t& fermo, Step&& step)
 {
+    runtime.checkStackSpace();
     fermo = 0;
     do {
         step();

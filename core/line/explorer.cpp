@@ -56,6 +56,9 @@ void Explorer::scrivi(const QString& name, double value) { box(name).setText(num
 void Explorer::preparagrafici()
 {
     const statolinea& s = stato;
+    // Ranges that cannot be scaled fail here, while the pictures and the orbit stand.
+    rules::checkScales({{s.xmin, s.ymax, s.xmax, s.ymin},
+                        {inizioTempo ? inizioTempo() : 0.0, s.ymax, s.tmax, s.ymin}});
     box("xold").setText(QString());
     box("xnew").setText(QString());
 
@@ -103,6 +106,22 @@ void Explorer::disegnagrafico()
 std::int32_t Explorer::periodo() const { return toInt32(stato.tmax); }
 
 void Explorer::itera()
+{
+    statolinea& s = stato;
+    rules::Undo undo;
+    undo.keep(s.iterazione);
+    undo.keep(s.xvecchia);
+    undo.keep(s.xnuova);
+    for (const char* name : {"iterazioni", "xold", "xnew"})
+        undo.keep(box(QString::fromLatin1(name)));
+    undo.keep(diagscala);
+    undo.keep(xvst);
+    for (Form* window : altreFinestre)
+        undo.keep(*window);
+    rules::undoIfFails(undo, [this] { passo(); });
+}
+
+void Explorer::passo()
 {
     statolinea& s = stato;
     s.iterazione = checkedAdd(s.iterazione, std::int32_t(1));

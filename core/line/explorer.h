@@ -71,6 +71,8 @@ public:
     void scrivi(const QString& box, double value);
 
 private:
+    // One step as Itera runs it; itera() puts everything back if it fails.
+    void passo();
     display::TextBox& box(const QString& name) { return mainpanel.textBox(name); }
 };
 

@@ -103,6 +103,10 @@ void Explorer::scriviValoriComuni(const CommonDefaults& d)
 
 void Explorer::preparagrafici()
 {
+    // Ranges that cannot be scaled fail here, while the pictures and the orbit stand.
+    rules::checkScales({{stato.xmin, stato.ymax, stato.xmax, stato.ymin},
+                        {0, stato.xmax, stato.tmax, stato.xmin},
+                        {0, stato.ymax, stato.tmax, stato.ymin}});
     for (const char* name : {"xold", "xnew", "yold", "ynew"})
         box(QString::fromLatin1(name)).setText(QString());
 
@@ -110,10 +114,12 @@ void Explorer::preparagrafici()
     pianoxy.setForeColor(1);
     pianoxy.scale(stato.xmin, stato.ymax, stato.xmax, stato.ymin);
     pianoxy.show();
-    pianoxy.setForeColor(5);
-    pianoxy.setDrawWidth(1);
-    pianoxy.line(stato.xmin, 0, stato.xmax, 0);
-    pianoxy.line(0, stato.ymin, 0, stato.ymax);
+    if (planeAxes) {
+        pianoxy.setForeColor(5);
+        pianoxy.setDrawWidth(1);
+        pianoxy.line(stato.xmin, 0, stato.xmax, 0);
+        pianoxy.line(0, stato.ymin, 0, stato.ymax);
+    }
     pianoxy.setDrawStyle(Surface::Solid);
 
     xvst.cls();
@@ -130,6 +136,22 @@ void Explorer::preparagrafici()
 std::int32_t Explorer::periodo() const { return toInt32(stato.tmax); }
 
 void Explorer::itera()
+{
+    statopiano& s = stato;
+    rules::Undo undo;
+    undo.keep(s.iterazione);
+    for (double* field : {&s.xvecchia, &s.yvecchia, &s.xnuova, &s.ynuova})
+        undo.keep(*field);
+    for (const char* name : {"iterazioni", "xold", "yold", "xnew", "ynew"})
+        undo.keep(box(QString::fromLatin1(name)));
+    for (Form* window : {&pianoxy, &xvst, &yvst})
+        undo.keep(*window);
+    for (Form* window : altreFinestre)
+        undo.keep(*window);
+    rules::undoIfFails(undo, [this] { passo(); });
+}
+
+void Explorer::passo()
 {
     statopiano& s = stato;
     s.iterazione = checkedAdd(s.iterazione, std::int32_t(1));
@@ -202,7 +224,8 @@ void Explorer::cambiaInizio(bool asseX)
     }
     s.iterazione = 0;
     transitorio();
-    pianoxy.setForeColor(rules::nextOrbitColour(s.contacolore));
+    pianoxy.setForeColor(asseX && startXColour ? startXColour(s.contacolore)
+                                               : rules::nextOrbitColour(s.contacolore));
     xvst.setForeColor(pianoxy.foreColor());
     yvst.setForeColor(pianoxy.foreColor());
 }
@@ -213,8 +236,9 @@ void Explorer::transitorio()
 {
     statopiano& s = stato;
     rules::runTransient(box("Transitorio"), s.iterazione, [&] {
-        s.xnuova = mappax(s.xvecchia, s.yvecchia);
+        const double x = mappax(s.xvecchia, s.yvecchia);
         s.ynuova = mappay(s.xvecchia, s.yvecchia);
+        s.xnuova = x;
         s.xvecchia = s.xnuova;
         s.yvecchia = s.ynuova;
     });

@@ -53,6 +53,11 @@ public:
     std::function<void(std::int32_t t)> disegnaPasso;
     // Further forms to unload at exit, before `mainpanel`.
     std::vector<display::Form*> altreFinestre;
+    // Whether `preparagrafici` draws the phase plane's axes.
+    bool planeAxes = true;
+    // The orbit's colour after a change of the start x; the (contacolore + 1) mod 7 rule
+    // unless replaced. It counts the change in contacolore either way.
+    std::function<display::Color(std::int16_t& contacolore)> startXColour;
 
     // Steps 1-4 of the defaults: map name, ranges, time window and start point.
     void scriviValoriComuni(const CommonDefaults& d);
@@ -71,6 +76,8 @@ public:
 private:
     void avvio();
     void disponiFinestre();
+    // One step as Itera runs it; itera() puts everything back if it fails.
+    void passo();
     void cambiaInizio(bool asseX);
     void transitorio();
     void scrivi(const QString& box, double value);

@@ -3,6 +3,7 @@
 
 #include "session.h"
 
+#include "display/errors.h"
 #include "display/palette.h"
 #include "plane/basins.h"
 
@@ -119,6 +120,48 @@ private slots:
         const display::Surface& picture = s.explorer.pianoxy.picture();
         QCOMPARE(picture.pixelAt(firstMarked, 0.5), display::toQRgb(display::qbColor(5)));
         QVERIFY(picture.pixelAt(lastUnmarked, 0.5) != display::toQRgb(display::qbColor(5)));
+    }
+
+    // The scan runs as an event; input that fails at its hand-overs ends only itself.
+    void scanGoesOnPastAFailedEvent()
+    {
+        Scan s(0, 0.9, 0, 0.9);
+        s.runtime.attachScript(&s.driver);
+        s.driver.append("set xmi 1e400\nidle 2000");
+        std::size_t points = 0;
+        s.runtime.raise([&] {
+            plane::tracciabacini(s.explorer, [&](double, double, double& xn, double& yn) {
+                ++points;
+                xn = 1000; // out at once: one call a grid point
+                yn = 0;
+            });
+        });
+        QCOMPARE(s.output, QString("error: Overflow\n"));
+        QCOMPARE(points, std::size_t(996 * 996));
+        QCOMPARE(s.explorer.stato.xmin, 0.0);
+        QVERIFY(!s.runtime.ended());
+    }
+
+    // A scan whose own map fails ends there, its marks so far kept and the point back.
+    void scanWhoseMapFailsEnds()
+    {
+        Scan s(0, 1, 0, 1);
+        s.runtime.attachScript(&s.driver);
+        s.driver.append("idle 2000");
+        s.runtime.raise([&] {
+            plane::tracciabacini(s.explorer, [](double x, double y, double& xn, double& yn) {
+                if (x > 0.5)
+                    display::raiseOverflow();
+                xn = 1000;
+                yn = y;
+            });
+        });
+        QCOMPARE(s.output, QString("error: Overflow\n"));
+        const display::Surface& picture = s.explorer.pianoxy.picture();
+        QCOMPARE(picture.pixelAt(0.25, 0.5), grey);
+        QCOMPARE(picture.pixelAt(0.75, 0.5), 0xFFFFFFFF);
+        QCOMPARE(s.explorer.stato.xvecchia, 0.25);
+        QCOMPARE(s.explorer.stato.yvecchia, 0.75);
     }
 
     void marksAreOnePixelOverWhatIsDrawn()

@@ -50,6 +50,8 @@ struct Toy {
         panel.wire<Button>("loop").onClick = [this] {
             stopped = false;
             do {
+                if (panel.textBox("box").text() == "fail")
+                    raiseOverflow(); // the loop's own step fails
                 ++steps;
                 panel.label("count").setCaption(QString::number(steps));
                 runtime.doEvents();
@@ -147,14 +149,49 @@ private slots:
         QVERIFY(!s.runtime.ended());
     }
 
-    void errorAbandonsTheRunningLoop()
+    // An error ends the event that raised it, not the Loop it arrived in: the loop took
+    // "idle 2" at step 1, idled at step 2, took the failing click at step 3 and went on.
+    void errorAbandonsOnlyItsOwnEvent()
     {
         ToySession s;
-        const QString out = s.run("click loop\nidle 2\nclick boom\nprint count\nprint count");
-        // The loop took "idle 2" at step 1, idled at step 2, took the error at step 3
-        // and ended there: the prints run idle, after it.
-        QCOMPARE(out, QString("error: Overflow\ncount: 3\ncount: 3\n"));
+        const QString out =
+            s.run("click loop\nidle 2\nclick boom\nprint count\nclick stop\nprint count");
+        QCOMPARE(out, QString("error: Overflow\ncount: 4\ncount: 5\n"));
         QVERIFY(!s.runtime.ended());
+    }
+
+    void loopWhoseOwnStepFailsEnds()
+    {
+        ToySession s;
+        const QString out = s.run("click loop\nset box fail\nprint count\nprint count");
+        // The box changed at step 1's hand-over, the second step failed, and the prints
+        // run idle, after the loop.
+        QCOMPARE(out, QString("error: Overflow\ncount: 1\ncount: 1\n"));
+        QVERIFY(!s.runtime.ended());
+        QCOMPARE(s.run("set box 0\nclick loop\nclick stop\nprint count"), QString("count: 2\n"));
+    }
+
+    // Each Loop clicked while loops run nests one more inside them. Past what the stack
+    // holds, a further one fails at its hand-over with the error box, and those already
+    // running go on: every command still arrives, and one Stop ends them all.
+    void nestedLoopsStopShortOfTheStack()
+    {
+        ToySession s;
+        const int clicks = 20000;
+        QString script;
+        for (int i = 0; i < clicks; ++i)
+            script += "click loop\n";
+        const QString out = s.run(script + "print count\nclick stop\nprint count");
+        QVERIFY(!s.runtime.ended());
+        const int refused = int(out.count("error: Spazio dello stack esaurito\n"));
+        QVERIFY(refused > 0);
+        QVERIFY(refused < clicks - 50); // a good depth holds
+        // One step before each hand-over, and one more in each refused loop before its
+        // hand-over failed.
+        const int steps = clicks + refused;
+        QVERIFY(out.endsWith(QString("count: %1\ncount: %2\n").arg(steps).arg(steps + 1)));
+        QCOMPARE(s.run("click loop\nclick stop\nprint count"),
+                 QString("count: %1\n").arg(steps + 2));
     }
 
     void oneCommandPerHandOver()

@@ -182,6 +182,34 @@ private slots:
         QCOMPARE(p.run("click next\nprint xnew"), QString("xnew: 0,57574\n"));
     }
 
+    // A bad value typed while the scan runs fails alone: the scan goes on with the old
+    // parameter to the same picture. A scan whose own arithmetic fails still ends, and
+    // the current point comes back.
+    void errorsDuringTheScan()
+    {
+        const QString ranges = "set xmi -0,5\nset xma 1,5\nset ymi -0,5\nset yma 1,5\nclick Reset";
+        Pairex p;
+        p.run(ranges);
+        p.run(wholeScan);
+        const QImage whole = p.image(p.program.explorer.pianoxy);
+        QVERIFY(testsupport::countPixels(
+                    whole.copy(whole.width() * 3 / 4, 0, whole.width() / 4, whole.height()),
+                    qRgb(128, 128, 128)) > 1000); // marks up to the right edge
+        Pairex q;
+        q.run(ranges);
+        QCOMPARE(q.run("click bacini\nset para11 1e400\nidle 2000\nprint para11"),
+                 QString("error: Overflow\npara11: 1e400\n"));
+        QCOMPARE(q.image(q.program.explorer.pianoxy), whole);
+        QCOMPARE(q.program.mu1, 2.929);
+
+        Pairex r; // eps (x - y) leaves the double range at the first grid point
+        QCOMPARE(r.run("set para22 1e308\nset xma 1000\nclick bacini\nprint xnew"),
+                 QString("error: Overflow\nxnew: \n"));
+        QVERIFY(!r.runtime.ended());
+        QCOMPARE(r.stato().xvecchia, 0.5);
+        QCOMPARE(r.stato().yvecchia, 0.2);
+    }
+
     void menuEntriesWithoutAction()
     {
         Pairex p;

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using testsupport::Locale;
 
 Q_DECLARE_METATYPE(Locale)
@@ -268,6 +270,65 @@ private slots:
         QVERIFY(p.output.contains("error: Overflow"));
         QVERIFY(!p.runtime.ended());
         QCOMPARE(p.run("print Transitorio"), QString("Transitorio: 0\n"));
+    }
+
+    // A bad value typed while a Loop runs fails alone: the Loop goes on with the old
+    // coefficient. It took "idle 50" at step 1, the bad value at step 51, "idle 50" at
+    // step 52 and the stop at step 102.
+    void loopGoesOnPastABadValue()
+    {
+        Planix p;
+        QCOMPARE(p.run("click loop\nidle 50\nset para11 1e400\nidle 50\nclick stop\n"
+                       "print iterazioni\nprint para11"),
+                 QString("error: Overflow\niterazioni: 102\npara11: 1e400\n"));
+        QCOMPARE(p.program.a11, 0.5);
+    }
+
+    // Each Loop clicked while loops run nests inside them; past what the stack holds the
+    // next one gives the error box before its first step, and the running loops take
+    // every further command, one step each, until one Stop ends them all.
+    void nestedLoopsStopShortOfTheStack()
+    {
+        Planix p;
+        const int clicks = 20000;
+        const QString out =
+            p.run(QString("click loop\n").repeated(clicks) + "click stop\nprint iterazioni");
+        QVERIFY(!p.runtime.ended());
+        const int refused = int(out.count("error: Spazio dello stack esaurito\n"));
+        QVERIFY(refused > 0 && refused < clicks - 50);
+        QVERIFY(out.endsWith(QString("iterazioni: %1\n").arg(clicks)));
+        QCOMPARE(p.run("click loop\nclick stop\nprint iterazioni"),
+                 QString("iterazioni: %1\n").arg(clicks + 1));
+    }
+
+    // A point that cannot be drawn fails its step: the counter, the point and the boxes
+    // stay as before it, and the time series is not left drawing 4 pixels wide.
+    void failedStepCountsForNothing()
+    {
+        Planix p;
+        p.run("click next\nclick linea\nset para11 1e300");
+        const QString boxes = "print iterazioni\nprint xold\nprint yold\nprint xnew\nprint ynew";
+        const QString before = p.run(boxes);
+        const double x = p.stato().xvecchia, y = p.stato().yvecchia;
+        QVERIFY(p.run("click next").endsWith("error: Overflow\n")); // after the warning
+        QCOMPARE(p.run(boxes), before);
+        QCOMPARE(p.stato().iterazione, 1);
+        QCOMPARE(p.stato().xvecchia, x);
+        QCOMPARE(p.stato().yvecchia, y);
+        QCOMPARE(p.program.explorer.xvst.drawWidth(), 1);
+        QCOMPARE(p.program.explorer.yvst.drawWidth(), 1);
+        QCOMPARE(p.run("set para11 0,5\nclick next\nprint iterazioni"), QString("iterazioni: 2\n"));
+    }
+
+    // The transient stops at the step that fails, its counter at the steps done: x
+    // doubles from 4 = 2^2 until 2^1024 overflows.
+    void failedTransientStopsWithTheCounterAtThePoint()
+    {
+        Planix p;
+        p.doubling();
+        QCOMPARE(p.run("set Transitorio 2000"), QString("error: Overflow\n"));
+        QCOMPARE(p.stato().iterazione, 1021);
+        QCOMPARE(p.stato().xvecchia, std::ldexp(1.0, 1023));
     }
 
     void typedCommaSetsTheCoefficient()

@@ -266,6 +266,66 @@ private slots:
         }
     }
 
+    // A step that fails counts for nothing: three failed steps leave the counter and
+    // the boxes where they were, and the next good step is the first.
+    void failedStepsCountForNothing()
+    {
+        Slopex p;
+        p.run("click next");
+        const QString boxes = "print iterazioni\nprint xold\nprint xnew";
+        const QString before = p.run(boxes);
+        QCOMPARE(p.run("set tma 0\nclick next\nclick next\nclick next"),
+                 QString("error: Divisione per zero\n").repeated(3));
+        QCOMPARE(p.run(boxes), before);
+        QCOMPARE(p.stato().xvecchia, 0.24);
+        QCOMPARE(p.run("set tma 30\nclick next\nprint iterazioni\nprint xold"),
+                 QString("iterazioni: 2\nxold: 0,24\n"));
+
+        Slopex q; // as the student first meets it, right after start-up
+        q.run("set tma 0\nclick next\nclick next\nclick next\nset tma 30\nclick next");
+        QCOMPARE(q.shown("iterazioni"), QString("1"));
+    }
+
+    // The transient stops at the step that fails, its counter at the steps done.
+    void failedTransientStopsWithTheCounterAtThePoint()
+    {
+        Slopex p;
+        QCOMPARE(p.run("set para 1e100\nset Transitorio 10"), QString("error: Overflow\n"));
+        double x = 0.2;
+        for (int i = 0; i < 3; ++i)
+            x *= 1e100;
+        QCOMPARE(p.stato().xvecchia, x);
+        QCOMPARE(p.stato().iterazione, 3);
+    }
+
+    // Ranges that cannot be scaled stop a Reset before it clears anything.
+    void unscalableResetKeepsEverything_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::newRow("equal x ends") << "set xmi 5\nset xma 5";
+        QTest::newRow("equal y ends") << "set ymi 5\nset yma 5";
+        QTest::newRow("equal time ends") << "set tmi 30";
+        QTest::newRow("beyond single precision") << "set xma 1e39";
+    }
+    void unscalableResetKeepsEverything()
+    {
+        QFETCH(QString, script);
+        Slopex p;
+        p.zoom();
+        p.run("set para 0,5\nset xstart 0,8\nclick next\nclick next");
+        const QImage stairs = p.diagscala().image(), series = p.xvst().image();
+        const QString boxes = "print iterazioni\nprint xold\nprint xnew";
+        const QString before = p.run(boxes);
+        p.run(script);
+        QVERIFY(p.run("click reset").startsWith("error: "));
+        QCOMPARE(p.run(boxes), before);
+        QCOMPARE(p.stato().iterazione, 2);
+        QCOMPARE(p.stato().xvecchia, 0.2);
+        QVERIFY(p.diagscala().image() == stairs);
+        QVERIFY(p.xvst().image() == series);
+        QVERIFY(!p.runtime.ended());
+    }
+
     void windowsTileTheScreen()
     {
         Slopex p;

@@ -1,0 +1,62 @@
+#pragma once
+
+// The logistic map of the line, x' = a x (1 - x), on the line-map explorer, with four
+// additions: the graph of the k-th iterate over that of f, the iterates of the vertex
+// as horizontal lines in the time series, a warning when the orbit runs away, and the
+// bifurcation diagram with its dialog and two narrow columns of the visited values.
+
+#include "display/checked.h"
+#include "line/explorer.h"
+
+#include <cstdint>
+
+namespace parvola {
+
+inline constexpr const char* title = "parvola";
+
+// The logistic map at the parameter a: x times a first, that times (1 - x).
+inline double logistica(double a, double x)
+{
+    using display::Real;
+    return ((Real(x) * a) * (Real(1) - x)).value();
+}
+
+class Parvola {
+public:
+    explicit Parvola(display::Runtime& runtime);
+
+    line::Explorer explorer;
+    display::Form& xdiabif1;
+    display::Form& xdiabif2;
+    display::Form& diagbif;
+    display::Form& datidiagbif;
+
+    std::int16_t nvertice = 0; // how many iterates of the vertex xvst shows
+    std::int32_t soglia = 0;   // the bound past which an orbit counts as escaping
+    // The bifurcation diagram's settings, changed only through its dialog.
+    double bx0 = 0.0, bxmin = 0.0, bxmax = 0.0, amin = 0.0, amax = 0.0;
+    std::int32_t btransitorio = 0, bpunti = 0;
+
+    double mappa(double x) const { return logistica(explorer.stato.a, x); }
+
+    void iteratevertice();
+    // The bifurcation sweep, one column per hand-over.
+    void genera();
+
+private:
+    void valoriiniziali();
+    void cambiaK();
+    void disegnaIterata();
+    void guardia();
+    void preparaColonne();
+    void apriDialogo();
+    void annulla();
+    void esci();
+    bool sweepVoluto(std::uint32_t inizio) const;
+
+    // Counts the requests to end running sweeps (Annulla, esci): a sweep goes on only
+    // while the count stands where it found it.
+    std::uint32_t finiSweep_ = 0;
+};
+
+} // namespace parvola
