@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTextStream>
 #include <QTranslator>
 
@@ -203,9 +204,9 @@ int runProgram(int argc, char** argv, const char* title, const ProgramFactory& m
             runtime, script, [](const QString& line) { printLine(stdout, line); },
             [](const QString& line) { printLine(stderr, line); });
         runtime.attachScript(&driver);
+        const auto detach = qScopeGuard([&runtime] { runtime.attachScript(nullptr); });
         runtime.start();
         driver.runToEnd();
-        runtime.attachScript(nullptr);
         return runtime.exitStatus();
     }
     runtime.start();
