@@ -150,11 +150,14 @@ int runProgram(int argc, char** argv, const char* title, const ProgramFactory& m
                      argv[0]);
         return 2;
     }
-    if (parser.isSet(helpOption) || parser.isSet(versionOption)) {
+    // Qt's parser offers --help-all too; the program has no options of Qt's to add, so it
+    // answers as --help does.
+    const bool help = parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"));
+    if (help || parser.isSet(versionOption)) {
         const QCoreApplication answering(argc, argv); // the help's usage names the program
         QCoreApplication::setApplicationName(QFileInfo(arguments.constFirst()).fileName());
         QCoreApplication::setApplicationVersion(QStringLiteral(DYNLAB_VERSION));
-        if (parser.isSet(helpOption))
+        if (help)
             printLine(stdout, helpText(parser).trimmed());
         else
             printLine(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +

@@ -25,6 +25,8 @@ private slots:
         QTest::newRow("--help") << QStringList{"--help"} << QByteArray() << 0 << help
                                 << QStringList();
         QTest::newRow("-h") << QStringList{"-h"} << QByteArray() << 0 << help << QStringList();
+        QTest::newRow("--help-all")
+            << QStringList{"--help-all"} << QByteArray() << 0 << help << QStringList();
         QTest::newRow("--version") << QStringList{"--version"} << QByteArray() << 0
                                    << QStringList{"dynlab_commandline_fixture 1."} << QStringList();
         QTest::newRow("script on standard input")
