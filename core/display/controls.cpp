@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace display {
 
@@ -157,9 +158,9 @@ CheckBox::CheckBox(Runtime& runtime, const ControlDesign& design, QWidget* paren
       box_(static_cast<QCheckBox*>(widget_))
 {
     box_->setChecked(design.value == 1);
+    // Only the user's clicks come through here; code updates block it and raise Click
+    // themselves.
     QObject::connect(box_, &QCheckBox::toggled, box_, [this] {
-        if (updating_)
-            return;
         runtime_.raise([this] {
             if (onClick)
                 onClick();
@@ -175,9 +176,10 @@ void CheckBox::setValue(int value)
         raiseInvalidArgument();
     if (value == this->value())
         return;
-    updating_ = true;
-    box_->setChecked(value == 1);
-    updating_ = false;
+    {
+        const QSignalBlocker quiet(box_);
+        box_->setChecked(value == 1);
+    }
     if (onClick)
         onClick();
 }
@@ -185,9 +187,8 @@ void CheckBox::setValue(int value)
 void CheckBox::restoreDesign()
 {
     Control::restoreDesign();
-    updating_ = true;
+    const QSignalBlocker quiet(box_);
     box_->setChecked(design_.value == 1);
-    updating_ = false;
 }
 
 Button::Button(Runtime& runtime, const ControlDesign& design, QWidget* parent)
@@ -220,8 +221,6 @@ ScrollBar::ScrollBar(Runtime& runtime, const ControlDesign& design, QWidget* par
     bar_->setRange(design.minimum, design.maximum);
     bar_->setValue(design.value);
     QObject::connect(bar_, &QScrollBar::valueChanged, bar_, [this] {
-        if (updating_)
-            return;
         runtime_.raise([this] {
             if (onChange)
                 onChange();
@@ -237,9 +236,10 @@ void ScrollBar::setValue(int value)
         raiseInvalidArgument();
     if (value == bar_->value())
         return;
-    updating_ = true;
-    bar_->setValue(value);
-    updating_ = false;
+    {
+        const QSignalBlocker quiet(bar_);
+        bar_->setValue(value);
+    }
     if (onChange)
         onChange();
 }
@@ -247,9 +247,8 @@ void ScrollBar::setValue(int value)
 void ScrollBar::restoreDesign()
 {
     Control::restoreDesign();
-    updating_ = true;
+    const QSignalBlocker quiet(bar_);
     bar_->setValue(design_.value);
-    updating_ = false;
 }
 
 Label::Label(Runtime& runtime, const ControlDesign& design, QWidget* parent)

@@ -41,6 +41,9 @@ public:
     QWidget* widget() const { return widget_; }
     // Back to the designed text, value and state, as when the form is loaded anew.
     virtual void restoreDesign();
+    // What the control shows, as a script's `print` writes it: a box's text, a caption,
+    // a value; nothing for a drawing.
+    virtual QString printedText() const = 0;
 
 protected:
     Runtime& runtime_;
@@ -63,6 +66,7 @@ public:
     Handler onChange;
 
     void restoreDesign() override;
+    QString printedText() const override { return text(); }
 
 private:
     QLineEdit* edit_;
@@ -80,10 +84,10 @@ public:
     Handler onClick;
 
     void restoreDesign() override;
+    QString printedText() const override { return QString::number(value()); }
 
 private:
     QCheckBox* box_;
-    bool updating_ = false;
 };
 
 class Button : public Control {
@@ -95,6 +99,8 @@ public:
     void click(); // as input
 
     Handler onClick;
+
+    QString printedText() const override { return caption(); }
 
 private:
     QPushButton* button_;
@@ -111,10 +117,10 @@ public:
     Handler onChange;
 
     void restoreDesign() override;
+    QString printedText() const override { return QString::number(value()); }
 
 private:
     QScrollBar* bar_;
-    bool updating_ = false;
 };
 
 // A label, or a frame that groups controls under its caption.
@@ -126,6 +132,7 @@ public:
     void setCaption(const QString& caption);
 
     void restoreDesign() override;
+    QString printedText() const override { return caption(); }
 };
 
 class MenuEntry {
@@ -138,6 +145,7 @@ public:
     const QString& name() const { return design_.name; }
     QString caption() const;
     void setCaption(const QString& caption);
+    QString printedText() const { return caption(); }
     bool enabled() const;
     void setEnabled(bool enabled);
     bool visible() const { return design_.visible; }

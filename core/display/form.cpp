@@ -1,22 +1,19 @@
 #include "form.h"
 
+#include "canvas.h"
+#include "controlset.h"
 #include "conversions.h"
-#include "panelparts.h"
 #include "runtime.h"
 #include "systemcolors.h"
 
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace display {
@@ -37,79 +34,6 @@ private:
     Form& form_;
 };
 
-// Shows a plot window's persistent image. Drawing marks what changed; the repaint
-// follows at the screen's rate, so a loop that hands over after every step does not
-// pay for a paint each time.
-class Canvas : public QWidget {
-public:
-    Canvas(Form& form, Surface& surface, QWidget* parent)
-        : QWidget(parent), form_(form), surface_(surface)
-    {
-        setAttribute(Qt::WA_StaticContents);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setMouseTracking(true);
-        repaintTimer_.setSingleShot(true);
-        repaintTimer_.setInterval(16);
-        QObject::connect(&repaintTimer_, &QTimer::timeout, this, [this] {
-            update(dirty_);
-            dirty_ = QRect();
-        });
-        surface_.changed = [this](const QRect& r) {
-            dirty_ |= r;
-            if (!repaintTimer_.isActive())
-                repaintTimer_.start();
-        };
-    }
-    ~Canvas() override { surface_.changed = nullptr; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPainter painter(this);
-        painter.drawImage(event->rect(), surface_.image(), event->rect());
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        const QPointF p = user(event);
-        form_.mouseMove(buttonOf(event->buttons()), p.x(), p.y());
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        const QPointF p = user(event);
-        const int button = buttonOf(event->button());
-        form_.runtime_.raise([&] {
-            if (form_.onMouseDown)
-                form_.onMouseDown(button, double(toSingle(p.x())), double(toSingle(p.y())));
-        });
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            form_.runtime_.raise([this] {
-                if (form_.onClick)
-                    form_.onClick();
-            });
-    }
-
-private:
-    // In double precision: the handler's entry takes it to single precision, where a
-    // position beyond that range is the runtime's Overflow.
-    QPointF user(QMouseEvent* event) const
-    {
-        return surface_.mapping().toUser(QPointF(event->position().toPoint()));
-    }
-    static int buttonOf(Qt::MouseButtons b)
-    {
-        return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) |
-               (b & Qt::MiddleButton ? 4 : 0);
-    }
-
-    Form& form_;
-    Surface& surface_;
-    QTimer repaintTimer_;
-    QRect dirty_;
-};
-
 Form::Form(Runtime& runtime, FormDesign design)
     : runtime_(runtime), design_(std::move(design)), window_(std::make_unique<FormWindow>(*this))
 {
@@ -117,18 +41,6 @@ Form::Form(Runtime& runtime, FormDesign design)
     if (design_.fixedBorder)
         window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                 Qt::WindowCloseButtonHint);
-    for (const auto& m : design_.menus) {
-        menus_.push_back(std::make_unique<MenuEntry>(runtime_, m, window_.get()));
-        if (!m.visible)
-            continue;
-        if (!menuBar_)
-            menuBar_ = new QMenuBar(window_.get());
-        MenuEntry& entry = *menus_.back();
-        if (entry.menu())
-            menuBar_->addMenu(entry.menu());
-        else
-            menuBar_->addAction(entry.action());
-    }
     client_ = new QWidget(window_.get());
     if (design_.plot) {
         surface_ = std::make_unique<Surface>(
@@ -144,7 +56,7 @@ Form::Form(Runtime& runtime, FormDesign design)
         client_->setPalette(palette);
         client_->setAutoFillBackground(true);
     }
-    buildControls();
+    controls_ = std::make_unique<ControlSet>(runtime_, design_, window_.get(), client_);
     left_ = design_.left / twipsPerPixel;
     top_ = design_.top / twipsPerPixel;
     clientWidth_ = design_.width / twipsPerPixel;
@@ -154,60 +66,16 @@ Form::Form(Runtime& runtime, FormDesign design)
 
 Form::~Form()
 {
-    controlsByName_.clear();
-    controls_.clear();
-    menus_.clear();
+    controls_.reset();
     window_.reset(); // the canvas lets go of the surface before the surface goes
-}
-
-void Form::buildControls()
-{
-    for (const auto& d : design_.controls) {
-        // A control in a frame is the frame's child, placed relative to it; the frame
-        // comes before it in the design.
-        QWidget* parent = client_;
-        if (!d.container.isEmpty()) {
-            const auto frame = std::find_if(controls_.begin(), controls_.end(), [&](const auto& c) {
-                return c->name() == d.container;
-            });
-            if (frame == controls_.end())
-                throw std::logic_error("no frame named " + d.container.toStdString());
-            parent = (*frame)->widget();
-        }
-        switch (d.kind) {
-        case ControlKind::TextBox:
-            controls_.push_back(std::make_unique<TextBox>(runtime_, d, parent));
-            break;
-        case ControlKind::CheckBox:
-            controls_.push_back(std::make_unique<CheckBox>(runtime_, d, parent));
-            break;
-        case ControlKind::Button:
-            controls_.push_back(std::make_unique<Button>(runtime_, d, parent));
-            break;
-        case ControlKind::ScrollBar:
-            controls_.push_back(std::make_unique<ScrollBar>(runtime_, d, parent));
-            break;
-        case ControlKind::Label:
-            controls_.push_back(std::make_unique<Label>(runtime_, d, parent));
-            break;
-        case ControlKind::Frame:
-            controls_.push_back(std::make_unique<Frame>(runtime_, d, parent));
-            break;
-        case ControlKind::Line:
-        case ControlKind::Shape:
-            controls_.push_back(std::make_unique<Figure>(runtime_, d, parent));
-            break;
-        }
-    }
-    for (auto& c : controls_)
-        controlsByName_.emplace(c->name(), c.get());
 }
 
 void Form::applyGeometry()
 {
-    const int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
-    if (menuBar_)
-        menuBar_->setGeometry(0, 0, clientWidth_, menuHeight);
+    QMenuBar* menuBar = controls_->menuBar();
+    const int menuHeight = menuBar ? menuBar->sizeHint().height() : 0;
+    if (menuBar)
+        menuBar->setGeometry(0, 0, clientWidth_, menuHeight);
     client_->setGeometry(0, menuHeight, clientWidth_, clientHeight_);
     if (canvas_) {
         canvas_->setGeometry(0, 0, clientWidth_, clientHeight_);
@@ -339,8 +207,7 @@ void Form::unload()
     closedByUser_ = false;
     // As designed again, for the next reference that loads it.
     window_->setWindowTitle(design_.caption);
-    for (auto& c : controls_)
-        c->restoreDesign();
+    controls_->restoreDesign();
     left_ = design_.left / twipsPerPixel;
     top_ = design_.top / twipsPerPixel;
     clientWidth_ = design_.width / twipsPerPixel;
@@ -356,19 +223,9 @@ void Form::unload()
     runtime_.formUnloaded();
 }
 
-Control* Form::findControl(const QString& name)
-{
-    const auto found = controlsByName_.find(name);
-    return found == controlsByName_.end() ? nullptr : found->second;
-}
+Control* Form::findControl(const QString& name) { return controls_->findControl(name); }
 
-MenuEntry* Form::findMenu(const QString& name)
-{
-    for (auto& m : menus_)
-        if (MenuEntry* found = m->find(name))
-            return found;
-    return nullptr;
-}
+MenuEntry* Form::findMenu(const QString& name) { return controls_->findMenu(name); }
 
 template <typename T> T& Form::wire(const QString& name)
 {
@@ -444,17 +301,27 @@ void Form::mouseMove(int button, double x, double y)
     });
 }
 
-void Form::mousePress(int button, double x, double y)
+void Form::mouseDown(int button, double x, double y)
 {
     runtime_.raise([&] {
         if (onMouseDown)
             onMouseDown(button, double(toSingle(x)), double(toSingle(y)));
     });
+}
+
+void Form::mouseClick()
+{
+    runtime_.raise([this] {
+        if (onClick)
+            onClick();
+    });
+}
+
+void Form::mousePress(int button, double x, double y)
+{
+    mouseDown(button, x, y);
     if (button == 1)
-        runtime_.raise([this] {
-            if (onClick)
-                onClick();
-        });
+        mouseClick();
 }
 
 void Form::closeBox()

@@ -12,20 +12,17 @@
 #include <QMargins>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <unordered_map>
-#include <vector>
 
 class QWidget;
-class QMenuBar;
 
 namespace display {
 
 class Runtime;
 class FormWindow;
 class Canvas;
+class ControlSet;
 
 class Form {
 public:
@@ -98,8 +95,13 @@ public:
     std::function<void(int button, double x, double y)> onMouseDown;
     Handler onClick;
 
-    // Input from the pointer, in user coordinates (single precision).
+    // Input from the pointer over a plot window, in user coordinates (taken to single
+    // precision), from the desktop's canvas and from a script alike. A click is a left
+    // button let go over the picture.
     void mouseMove(int button, double x, double y);
+    void mouseDown(int button, double x, double y);
+    void mouseClick();
+    // A button pressed and let go at one place: MouseDown, then Click for the left one.
     void mousePress(int button, double x, double y);
     void closeBox();
 
@@ -111,12 +113,10 @@ public:
     void assumeFrameless() { frameless_ = true; }
 
 private:
-    friend class Canvas;
     void ensureLoaded();
     Surface& drawing();
     void applyGeometry();
     QMargins frameMargins() const;
-    void buildControls();
     template <typename T> T& control(const QString& name)
     {
         ensureLoaded();
@@ -128,13 +128,10 @@ private:
     bool loaded_ = false;
     bool closedByUser_ = false;
     std::unique_ptr<FormWindow> window_;
-    QMenuBar* menuBar_ = nullptr;
     QWidget* client_ = nullptr;
     Canvas* canvas_ = nullptr;
     std::unique_ptr<Surface> surface_;
-    std::vector<std::unique_ptr<Control>> controls_;
-    std::unordered_map<QString, Control*> controlsByName_; // handlers look controls up by name
-    std::vector<std::unique_ptr<MenuEntry>> menus_;
+    std::unique_ptr<ControlSet> controls_;
     int left_, top_, clientWidth_, clientHeight_; // pixels
     bool frameless_ = false;
 };

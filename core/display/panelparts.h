@@ -17,6 +17,7 @@ public:
     void setCaption(const QString& caption);
 
     void restoreDesign() override;
+    QString printedText() const override { return caption(); }
 };
 
 // The shapes a shape control draws, as its Value.
@@ -35,6 +36,8 @@ enum ShapeKind {
 class Figure : public Control {
 public:
     Figure(Runtime& runtime, const ControlDesign& design, QWidget* parent);
+
+    QString printedText() const override { return {}; }
 };
 
 FontSpec garamond(double points, bool bold = false, bool italic = false);

@@ -4,9 +4,12 @@
 #include "script.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTextStream>
 #include <QTranslator>
 
@@ -101,17 +104,68 @@ std::unique_ptr<QTranslator> qtTranslator(const QLocale& locale)
     return translator;
 }
 
+namespace {
+
+// The answer to --help: the usage and options, how to run headless, and the commands a
+// script may give.
+QString helpText(const QCommandLineParser& parser)
+{
+    return parser.helpText() +
+           QStringLiteral("\nWithout a display the program runs headless: with --script "
+                          "FILE (- for standard\ninput) it needs none, loads its "
+                          "windows as usual and takes the script as the\nstudent's "
+                          "input, one command a line (# starts a comment), printing "
+                          "what the\nprogram shows; at the end of the script it exits "
+                          "with status 0, and an unknown\ncommand, control or window "
+                          "stops it with status 2.\n\nScript commands (C a control, "
+                          "F a window, form.control one on a given window):\n") +
+           ScriptDriver::commandList() + QLatin1Char('\n');
+}
+
+} // namespace
+
 int runProgram(int argc, char** argv, const char* title, const ProgramFactory& makeProgram)
 {
-    const char* scriptPath = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
-            scriptPath = argv[++i];
-        } else {
-            std::fprintf(stderr, "usage: %s [--script FILE]\n", argv[0]);
-            return 2;
-        }
+    // Read before any application object exists: a headless run must choose its platform
+    // first, and Qt's own options are not the program's.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(title) +
+                                     QStringLiteral(": a program of the dynamical systems lab."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const QCommandLineOption scriptOption(
+        QStringLiteral("script"),
+        QStringLiteral("Runs headless, with FILE (- for standard input) as the input."),
+        QStringLiteral("FILE"));
+    parser.addOption(scriptOption);
+    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
+        const QString fault =
+            parser.errorText().isEmpty()
+                ? QStringLiteral("unexpected argument ") + parser.positionalArguments().constFirst()
+                : parser.errorText();
+        std::fprintf(stderr, "%s: %s\nusage: %s [--script FILE]\n", argv[0], qPrintable(fault),
+                     argv[0]);
+        return 2;
     }
+    // Qt's parser offers --help-all too; the program has no options of Qt's to add, so it
+    // answers as --help does.
+    const bool help = parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"));
+    if (help || parser.isSet(versionOption)) {
+        const QCoreApplication answering(argc, argv); // the help's usage names the program
+        QCoreApplication::setApplicationName(QFileInfo(arguments.constFirst()).fileName());
+        QCoreApplication::setApplicationVersion(QStringLiteral(DYNLAB_VERSION));
+        if (help)
+            printLine(stdout, helpText(parser).trimmed());
+        else
+            printLine(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
+                                  QCoreApplication::applicationVersion());
+        return 0;
+    }
+    const QByteArray scriptFile = parser.value(scriptOption).toLocal8Bit();
+    const char* scriptPath = parser.isSet(scriptOption) ? scriptFile.constData() : nullptr;
 
     if (scriptPath) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -153,9 +207,9 @@ int runProgram(int argc, char** argv, const char* title, const ProgramFactory& m
             runtime, script, [](const QString& line) { printLine(stdout, line); },
             [](const QString& line) { printLine(stderr, line); });
         runtime.attachScript(&driver);
+        const auto detach = qScopeGuard([&runtime] { runtime.attachScript(nullptr); });
         runtime.start();
         driver.runToEnd();
-        runtime.attachScript(nullptr);
         return runtime.exitStatus();
     }
     runtime.start();

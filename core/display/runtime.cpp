@@ -4,11 +4,8 @@
 #include "script.h"
 
 #include <QApplication>
-#include <QCursor>
-#include <QInputDialog>
-#include <QMenu>
-#include <QMessageBox>
-#include <QScreen>
+#include <QScopeGuard>
+#include <QWidget>
 
 #include <exception>
 
@@ -46,6 +43,12 @@ void Runtime::raise(const std::function<void()>& handler)
     if (depth_ == 0)
         stackBase_ = static_cast<const char*>(__builtin_frame_address(0));
     ++depth_;
+    // However the handler ends; at the outermost event an ended program leaves the loop.
+    const auto leave = qScopeGuard([this] {
+        --depth_;
+        if (depth_ == 0 && ended_ && qApp)
+            QCoreApplication::exit(status_);
+    });
     // An error ends this handler only: a Loop or scan that this event interrupted takes
     // up its work again when the hand-over returns.
     try {
@@ -57,9 +60,6 @@ void Runtime::raise(const std::function<void()>& handler)
         // A fault of the program itself: still no reason to lose the student's work.
         errorBox(QStringLiteral("Errore interno: ") + QString::fromLocal8Bit(e.what()));
     }
-    --depth_;
-    if (depth_ == 0 && ended_ && qApp)
-        QCoreApplication::exit(status_);
 }
 
 void Runtime::checkStackSpace() const { requireStack(handOverRoom); }
@@ -87,66 +87,30 @@ void Runtime::doEvents()
             QCoreApplication::processEvents();
             sinceEvents_.start();
         }
-        if (script_ && !ended_)
-            script_->handOver();
+        if (!ended_)
+            frontend_->handOver();
     }
     if (ended_)
         throw Unwinding{};
 }
 
-void Runtime::msgBox(const QString& text)
-{
-    if (script_)
-        script_->report(QStringLiteral("msgbox: ") + text);
-    else
-        QMessageBox::information(nullptr, title_, text);
-}
+void Runtime::msgBox(const QString& text) { frontend_->msgBox(title_, text); }
 
-void Runtime::errorBox(const QString& text)
-{
-    if (script_)
-        script_->report(QStringLiteral("error: ") + text);
-    else
-        QMessageBox::critical(nullptr, title_, text);
-}
-
-namespace {
-
-// The standard input box, wide enough to show the whole of its default answer (a file
-// name the student is to confirm), within the screen.
-QString askText(const QString& title, const QString& prompt, const QString& defaultText)
-{
-    QInputDialog dialog;
-    dialog.setWindowTitle(title);
-    dialog.setLabelText(prompt);
-    dialog.setTextValue(defaultText);
-    if (auto* edit = dialog.findChild<QLineEdit*>()) {
-        const QFontMetrics metrics(edit->font());
-        const int room = metrics.horizontalAdvance(defaultText) + 4 * metrics.averageCharWidth();
-        const int most = edit->screen()->availableGeometry().width() * 3 / 4;
-        edit->setMinimumWidth(qMax(edit->minimumSizeHint().width(), qMin(room, most)));
-    }
-    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
-}
-
-} // namespace
+void Runtime::errorBox(const QString& text) { frontend_->errorBox(title_, text); }
 
 QString Runtime::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    if (script_)
-        return script_->answerInputBox(prompt, defaultText);
-    return askText(title.isEmpty() ? title_ : title, prompt, defaultText);
+    return frontend_->inputBox(title.isEmpty() ? title_ : title, prompt, defaultText);
 }
 
-void Runtime::popupMenu(MenuEntry& menu)
+void Runtime::popupMenu(MenuEntry& menu) { frontend_->popupMenu(menu); }
+
+void Runtime::setFrontend(Frontend* frontend) { frontend_ = frontend ? frontend : &desktop_; }
+
+void Runtime::attachScript(ScriptDriver* driver)
 {
-    if (script_) {
-        if (MenuEntry* chosen = script_->choosePopupEntry(menu))
-            chosen->click();
-        return;
-    }
-    if (menu.menu())
-        menu.menu()->exec(QCursor::pos());
+    script_ = driver;
+    setFrontend(driver);
 }
 
 void Runtime::endProgram(int status)

@@ -4,6 +4,7 @@
 // trapped), the hand-over to pending input, the modal boxes, and the end of the program.
 
 #include "form.h"
+#include "frontend.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -67,7 +68,12 @@ public:
     // Called by a form when it unloads: the last one ends the program.
     void formUnloaded();
 
-    void attachScript(ScriptDriver* driver) { script_ = driver; }
+    // Who the boxes, pop-up menus and hand-overs meet: the desktop unless set (null
+    // sets the desktop again).
+    void setFrontend(Frontend* frontend);
+    Frontend& frontend() const { return *frontend_; }
+    // A script as the front end; null gives the desktop back.
+    void attachScript(ScriptDriver* driver);
     ScriptDriver* script() const { return script_; }
 
 private:
@@ -87,6 +93,8 @@ private:
     QString title_;
     QElapsedTimer sinceEvents_;
     std::vector<std::unique_ptr<Form>> forms_;
+    DesktopFrontend desktop_;
+    Frontend* frontend_ = &desktop_;
     ScriptDriver* script_ = nullptr;
     int depth_ = 0;
     const char* stackBase_ = nullptr; // the outermost event's frame

@@ -1,12 +1,12 @@
 #include "script.h"
 
 #include "form.h"
-#include "panelparts.h"
 #include "runtime.h"
 
 #include "conversions.h"
 #include "errors.h"
 
+#include <QColor>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -24,15 +24,6 @@ QString firstWord(const QString& text, QString* rest)
     if (rest)
         *rest = space < 0 ? QString() : text.mid(space + 1);
     return space < 0 ? text : text.left(space);
-}
-
-QString hexColor(QRgb rgb)
-{
-    return QStringLiteral("#%1%2%3")
-        .arg(qRed(rgb), 2, 16, QLatin1Char('0'))
-        .arg(qGreen(rgb), 2, 16, QLatin1Char('0'))
-        .arg(qBlue(rgb), 2, 16, QLatin1Char('0'))
-        .toUpper();
 }
 
 } // namespace
@@ -168,132 +159,214 @@ ScriptDriver::Target ScriptDriver::resolve(const QString& name)
     fail(QStringLiteral("no control named ") + name);
 }
 
+std::span<const ScriptDriver::Command> ScriptDriver::commands()
+{
+    static constexpr Command table[] = {
+        {"set", "C TEXT", "the whole text of box C becomes TEXT (may be empty), in one edit",
+         &ScriptDriver::setText},
+        {"type", "C TEXT", "TEXT typed at the end of C's text, one character at a time",
+         &ScriptDriver::typeText},
+        {"back", "C [N]", "N backspaces (default 1)", &ScriptDriver::backspaces},
+        {"click", "C", "a click on a button, a check box (it toggles) or a menu entry",
+         &ScriptDriver::click},
+        {"value", "C N", "a check box's or scroll bar's value becomes N", &ScriptDriver::value},
+        {"move", "F X Y", "the pointer moves over window F to X Y (its own coordinates)",
+         &ScriptDriver::move},
+        {"press", "F B X Y", "mouse button B (1 left, 2 right) pressed and released at X Y",
+         &ScriptDriver::press},
+        {"answer", "TEXT", "the next input box gets TEXT", &ScriptDriver::answer},
+        {"accept", "", "the next input box gets its default", &ScriptDriver::accept},
+        {"cancel", "", "the next input box is cancelled", &ScriptDriver::cancel},
+        {"choose", "E", "the next pop-up menu chooses entry E", &ScriptDriver::choose},
+        {"idle", "[N]", "N hand-overs pass with no input (nothing when no loop runs)",
+         &ScriptDriver::idle},
+        {"print", "C", "prints C: and what C shows (text, caption or value)", &ScriptDriver::print},
+        {"pixel", "F X Y", "prints F (X, Y): #RRGGBB, the colour of F's picture at X Y",
+         &ScriptDriver::pixel},
+        {"geometry", "F", "prints F: left top width height, in twips (15 to a pixel)",
+         &ScriptDriver::geometry},
+    };
+    return table;
+}
+
+QString ScriptDriver::commandList()
+{
+    QStringList lines;
+    for (const Command& c : commands()) {
+        QString usage = QString::fromLatin1(c.name);
+        if (*c.arguments)
+            usage += QLatin1Char(' ') + QString::fromLatin1(c.arguments);
+        lines << QStringLiteral("  %1  %2").arg(usage, -16).arg(QString::fromUtf8(c.meaning));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 void ScriptDriver::execute(const QString& command, const QString& rest)
+{
+    for (const Command& c : commands())
+        if (command == QLatin1String(c.name))
+            return (this->*c.run)(rest);
+    fail(QStringLiteral("unknown command ") + command);
+}
+
+TextBox* ScriptDriver::enabledTextBox(const QString& rest, QString& text)
+{
+    const QString name = firstWord(rest, &text);
+    auto* box = dynamic_cast<TextBox*>(resolve(name).control);
+    if (!box)
+        fail(name + QStringLiteral(" is not a text box"));
+    return box->enabled() ? box : nullptr;
+}
+
+void ScriptDriver::setText(const QString& rest)
+{
+    QString text;
+    if (TextBox* box = enabledTextBox(rest, text))
+        runtime_.raise([&] { box->setText(text); });
+}
+
+void ScriptDriver::typeText(const QString& rest)
+{
+    QString text;
+    if (TextBox* box = enabledTextBox(rest, text))
+        box->type(text);
+}
+
+void ScriptDriver::backspaces(const QString& rest)
+{
+    QString text;
+    TextBox* box = enabledTextBox(rest, text);
+    if (!box)
+        return;
+    const int n = text.trimmed().isEmpty() ? 1 : count(text);
+    // Backspaces past the start of an empty box change nothing.
+    for (int i = 0; i < n && !runtime_.ended() && !box->text().isEmpty(); ++i)
+        box->backspace();
+}
+
+void ScriptDriver::click(const QString& rest)
+{
+    const QString name = firstWord(rest, nullptr);
+    const Target t = resolve(name);
+    if (t.menu) {
+        if (t.menu->enabled())
+            t.menu->click();
+    } else if (auto* button = dynamic_cast<Button*>(t.control)) {
+        if (button->enabled())
+            button->click();
+    } else if (auto* box = dynamic_cast<CheckBox*>(t.control)) {
+        if (box->enabled())
+            runtime_.raise([&] { box->setValue(1 - box->value()); });
+    } else {
+        fail(name + QStringLiteral(" cannot be clicked"));
+    }
+}
+
+void ScriptDriver::value(const QString& rest)
 {
     QString text;
     const QString name = firstWord(rest, &text);
-
-    if (command == QLatin1String("set") || command == QLatin1String("type") ||
-        command == QLatin1String("back")) {
-        auto* box = dynamic_cast<TextBox*>(resolve(name).control);
-        if (!box)
-            fail(name + QStringLiteral(" is not a text box"));
-        if (!box->enabled())
-            return;
-        if (command == QLatin1String("set")) {
-            runtime_.raise([&] { box->setText(text); });
-        } else if (command == QLatin1String("type")) {
-            box->type(text);
-        } else {
-            const int n = text.trimmed().isEmpty() ? 1 : count(text);
-            // Backspaces past the start of an empty box change nothing.
-            for (int i = 0; i < n && !runtime_.ended() && !box->text().isEmpty(); ++i)
-                box->backspace();
-        }
-    } else if (command == QLatin1String("click")) {
-        const Target t = resolve(name);
-        if (t.menu) {
-            if (t.menu->enabled())
-                t.menu->click();
-        } else if (auto* button = dynamic_cast<Button*>(t.control)) {
-            if (button->enabled())
-                button->click();
-        } else if (auto* box = dynamic_cast<CheckBox*>(t.control)) {
-            if (box->enabled())
-                runtime_.raise([&] { box->setValue(1 - box->value()); });
-        } else {
-            fail(name + QStringLiteral(" cannot be clicked"));
-        }
-    } else if (command == QLatin1String("value")) {
-        const Target t = resolve(name);
-        const int value = count(text);
-        if (auto* box = dynamic_cast<CheckBox*>(t.control)) {
-            if (box->enabled())
-                runtime_.raise([&] { box->setValue(value); });
-        } else if (auto* bar = dynamic_cast<ScrollBar*>(t.control)) {
-            if (bar->enabled())
-                runtime_.raise([&] { bar->setValue(value); });
-        } else {
-            fail(name + QStringLiteral(" has no Value"));
-        }
-    } else if (command == QLatin1String("move") || command == QLatin1String("press")) {
-        Form& form = formNamed(name);
-        const QStringList args = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (command == QLatin1String("move")) {
-            if (args.size() != 2)
-                fail(QStringLiteral("move needs a form, X and Y"));
-            form.mouseMove(0, number(args[0]), number(args[1]));
-        } else {
-            if (args.size() != 3)
-                fail(QStringLiteral("press needs a form, a button, X and Y"));
-            form.mousePress(count(args[0]), number(args[1]), number(args[2]));
-        }
-    } else if (command == QLatin1String("answer")) {
-        answers_.push_back({Answer::Text, rest});
-    } else if (command == QLatin1String("accept")) {
-        answers_.push_back({Answer::Default, {}});
-    } else if (command == QLatin1String("cancel")) {
-        answers_.push_back({Answer::Cancel, {}});
-    } else if (command == QLatin1String("choose")) {
-        choices_.push_back(rest.trimmed());
-    } else if (command == QLatin1String("idle")) {
-        const int n = rest.trimmed().isEmpty() ? 1 : count(rest);
-        if (runtime_.handling())
-            idleLeft_ = qMax(0, n - 1); // this hand-over is the first to pass
-    } else if (command == QLatin1String("print")) {
-        const Target t = resolve(name);
-        // A caption may load its form, and a form's Load is the program's own handler.
-        runtime_.raise([&] {
-            QString shown;
-            bool enabled = true;
-            if (t.menu) {
-                shown = t.menu->caption();
-                enabled = t.menu->enabled();
-            } else if (!t.control) {
-                shown = t.form->caption();
-            } else {
-                enabled = t.control->enabled();
-                if (auto* box = dynamic_cast<TextBox*>(t.control))
-                    shown = box->text();
-                else if (auto* label = dynamic_cast<Label*>(t.control))
-                    shown = label->caption();
-                else if (auto* frame = dynamic_cast<Frame*>(t.control))
-                    shown = frame->caption();
-                else if (auto* button = dynamic_cast<Button*>(t.control))
-                    shown = button->caption();
-                else if (auto* check = dynamic_cast<CheckBox*>(t.control))
-                    shown = QString::number(check->value());
-                else if (auto* bar = dynamic_cast<ScrollBar*>(t.control))
-                    shown = QString::number(bar->value());
-            }
-            out_(name + QStringLiteral(": ") + shown +
-                 (enabled ? QString() : QStringLiteral(" [disabled]")));
-        });
-    } else if (command == QLatin1String("pixel")) {
-        Form& form = formNamed(name);
-        const QStringList args = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (args.size() != 2 || !form.isPlot())
-            fail(QStringLiteral("pixel needs a plot window, X and Y"));
-        const double x = number(args[0]), y = number(args[1]);
-        // Reading the picture loads the window and converts the point as drawing does:
-        // a point beyond single precision is the runtime's Overflow.
-        runtime_.raise([&] {
-            const QRgb rgb = form.picture().pixelAt(x, y);
-            out_(QStringLiteral("%1 (%2, %3): %4").arg(name, args[0], args[1], hexColor(rgb)));
-        });
-    } else if (command == QLatin1String("geometry")) {
-        Form& form = formNamed(name);
-        runtime_.raise([&] {
-            out_(QStringLiteral("%1: %2 %3 %4 %5")
-                     .arg(name)
-                     .arg(form.left())
-                     .arg(form.top())
-                     .arg(form.width())
-                     .arg(form.height()));
-        });
+    const Target t = resolve(name);
+    const int value = count(text);
+    if (auto* box = dynamic_cast<CheckBox*>(t.control)) {
+        if (box->enabled())
+            runtime_.raise([&] { box->setValue(value); });
+    } else if (auto* bar = dynamic_cast<ScrollBar*>(t.control)) {
+        if (bar->enabled())
+            runtime_.raise([&] { bar->setValue(value); });
     } else {
-        fail(QStringLiteral("unknown command ") + command);
+        fail(name + QStringLiteral(" has no Value"));
     }
+}
+
+Form& ScriptDriver::formAndWords(const QString& rest, int count, const char* usage,
+                                 QStringList& words)
+{
+    QString text;
+    Form& form = formNamed(firstWord(rest, &text));
+    words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.size() != count)
+        fail(QString::fromLatin1(usage));
+    return form;
+}
+
+void ScriptDriver::move(const QString& rest)
+{
+    QStringList args;
+    Form& form = formAndWords(rest, 2, "move needs a form, X and Y", args);
+    form.mouseMove(0, number(args[0]), number(args[1]));
+}
+
+void ScriptDriver::press(const QString& rest)
+{
+    QStringList args;
+    Form& form = formAndWords(rest, 3, "press needs a form, a button, X and Y", args);
+    form.mousePress(count(args[0]), number(args[1]), number(args[2]));
+}
+
+void ScriptDriver::answer(const QString& rest) { answers_.push_back({Answer::Text, rest}); }
+void ScriptDriver::accept(const QString&) { answers_.push_back({Answer::Default, {}}); }
+void ScriptDriver::cancel(const QString&) { answers_.push_back({Answer::Cancel, {}}); }
+void ScriptDriver::choose(const QString& rest) { choices_.push_back(rest.trimmed()); }
+
+void ScriptDriver::idle(const QString& rest)
+{
+    const int n = rest.trimmed().isEmpty() ? 1 : count(rest);
+    if (runtime_.handling())
+        idleLeft_ = qMax(0, n - 1); // this hand-over is the first to pass
+}
+
+void ScriptDriver::print(const QString& rest)
+{
+    const QString name = firstWord(rest, nullptr);
+    const Target t = resolve(name);
+    // A caption may load its form, and a form's Load is the program's own handler.
+    runtime_.raise([&] {
+        QString shown;
+        bool enabled = true;
+        if (t.menu) {
+            shown = t.menu->printedText();
+            enabled = t.menu->enabled();
+        } else if (t.control) {
+            shown = t.control->printedText();
+            enabled = t.control->enabled();
+        } else {
+            shown = t.form->caption();
+        }
+        out_(name + QStringLiteral(": ") + shown +
+             (enabled ? QString() : QStringLiteral(" [disabled]")));
+    });
+}
+
+void ScriptDriver::pixel(const QString& rest)
+{
+    QStringList args;
+    const QString name = firstWord(rest, nullptr);
+    Form& form = formAndWords(rest, 2, "pixel needs a plot window, X and Y", args);
+    if (!form.isPlot())
+        fail(QStringLiteral("pixel needs a plot window, X and Y"));
+    const double x = number(args[0]), y = number(args[1]);
+    // Reading the picture loads the window and converts the point as drawing does:
+    // a point beyond single precision is the runtime's Overflow.
+    runtime_.raise([&] {
+        const QColor colour(form.picture().pixelAt(x, y));
+        out_(QStringLiteral("%1 (%2, %3): %4")
+                 .arg(name, args[0], args[1], colour.name(QColor::HexRgb).toUpper()));
+    });
+}
+
+void ScriptDriver::geometry(const QString& rest)
+{
+    const QString name = firstWord(rest, nullptr);
+    Form& form = formNamed(name);
+    runtime_.raise([&] {
+        out_(QStringLiteral("%1: %2 %3 %4 %5")
+                 .arg(name)
+                 .arg(form.left())
+                 .arg(form.top())
+                 .arg(form.width())
+                 .arg(form.height()));
+    });
 }
 
 QString ScriptDriver::answerInputBox(const QString& prompt, const QString& defaultText)
@@ -311,6 +384,27 @@ QString ScriptDriver::answerInputBox(const QString& prompt, const QString& defau
     default:
         return {};
     }
+}
+
+void ScriptDriver::msgBox(const QString&, const QString& text)
+{
+    report(QStringLiteral("msgbox: ") + text);
+}
+
+void ScriptDriver::errorBox(const QString&, const QString& text)
+{
+    report(QStringLiteral("error: ") + text);
+}
+
+QString ScriptDriver::inputBox(const QString&, const QString& prompt, const QString& defaultText)
+{
+    return answerInputBox(prompt, defaultText);
+}
+
+void ScriptDriver::popupMenu(MenuEntry& menu)
+{
+    if (MenuEntry* chosen = choosePopupEntry(menu))
+        chosen->click();
 }
 
 MenuEntry* ScriptDriver::choosePopupEntry(MenuEntry& menu)

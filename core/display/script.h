@@ -4,12 +4,16 @@
 // taken when the program waits for input (idle) or at a hand-over inside a running
 // Loop or scan, one command per hand-over. What the program shows is printed.
 
+#include "frontend.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <deque>
 #include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace display {
 
@@ -17,8 +21,9 @@ class Runtime;
 class Form;
 class Control;
 class MenuEntry;
+class TextBox;
 
-class ScriptDriver {
+class ScriptDriver : public Frontend {
 public:
     using Output = std::function<void(const QString& line)>;
 
@@ -29,7 +34,7 @@ public:
     void runToEnd();
     // Takes the next command; at a hand-over inside running work this is all the input
     // that arrives. An `idle` lets hand-overs pass with none.
-    void handOver();
+    void handOver() override;
     // Runs commands until the script ends or the program does; for tests that feed a
     // script piece by piece.
     void runAvailable();
@@ -38,6 +43,17 @@ public:
     void report(const QString& line) { out_(line); }
     QString answerInputBox(const QString& prompt, const QString& defaultText);
     MenuEntry* choosePopupEntry(MenuEntry& menu);
+
+    // The boxes and menus a script stands in for: what they show is printed, and the
+    // answers and choices queued by the script are taken.
+    void msgBox(const QString& title, const QString& text) override;
+    void errorBox(const QString& title, const QString& text) override;
+    QString inputBox(const QString& title, const QString& prompt,
+                     const QString& defaultText) override;
+    void popupMenu(MenuEntry& menu) override;
+
+    // The commands a script knows, one a line with its arguments and what it stands for.
+    static QString commandList();
 
 private:
     struct Line {
@@ -54,9 +70,42 @@ private:
         QString text;
     };
 
+    // A command: its name, its arguments and meaning as the command list shows them,
+    // and its handler, which reads its arguments from the rest of the line.
+    struct Command {
+        const char* name;
+        const char* arguments;
+        const char* meaning;
+        void (ScriptDriver::*run)(const QString& rest);
+    };
+    static std::span<const Command> commands();
+
     void takeOne();
     void execute(const QString& command, const QString& rest);
+
+    void setText(const QString& rest);
+    void typeText(const QString& rest);
+    void backspaces(const QString& rest);
+    void click(const QString& rest);
+    void value(const QString& rest);
+    void move(const QString& rest);
+    void press(const QString& rest);
+    void answer(const QString& rest);
+    void accept(const QString& rest);
+    void cancel(const QString& rest);
+    void choose(const QString& rest);
+    void idle(const QString& rest);
+    void print(const QString& rest);
+    void pixel(const QString& rest);
+    void geometry(const QString& rest);
+
     Target resolve(const QString& name);
+    // The text box named first in `rest`, the rest of the line in `text`; null when it
+    // is disabled, where input does not reach it.
+    TextBox* enabledTextBox(const QString& rest, QString& text);
+    // The form named first in `rest` and the `count` words after it, as `move`, `press`
+    // and `pixel` take them; else the script fails with `usage`.
+    Form& formAndWords(const QString& rest, int count, const char* usage, QStringList& words);
     Form& formNamed(const QString& name);
     double number(const QString& text);
     int count(const QString& text);

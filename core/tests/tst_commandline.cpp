@@ -1,0 +1,87 @@
+// A program's command line as a user meets it: --help and --version answer and exit 0,
+// --script runs headless, and anything else is refused with status 2.
+
+#include <QProcess>
+#include <QtTest>
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void answers_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("printed");    // each on standard output
+        QTest::addColumn<QStringList>("complained"); // each on standard error
+
+        // The help names the options, the headless mode and every script command.
+        const QStringList help{"--script",   "--help",      "--version",     "headless",
+                               "set C TEXT", "type C TEXT", "back C [N]",    "click C",
+                               "value C N",  "move F X Y",  "press F B X Y", "answer TEXT",
+                               "accept",     "cancel",      "choose E",      "idle [N]",
+                               "print C",    "pixel F X Y", "geometry F"};
+        QTest::newRow("--help") << QStringList{"--help"} << QByteArray() << 0 << help
+                                << QStringList();
+        QTest::newRow("-h") << QStringList{"-h"} << QByteArray() << 0 << help << QStringList();
+        QTest::newRow("--help-all")
+            << QStringList{"--help-all"} << QByteArray() << 0 << help << QStringList();
+        QTest::newRow("--version") << QStringList{"--version"} << QByteArray() << 0
+                                   << QStringList{"dynlab_commandline_fixture 1."} << QStringList();
+        QTest::newRow("script on standard input")
+            << QStringList{"--script", "-"} << QByteArray("print casella\n") << 0
+            << QStringList{"casella: uno"} << QStringList();
+        QTest::newRow("--script=FILE form")
+            << QStringList{"--script=-"} << QByteArray("print casella\n") << 0
+            << QStringList{"casella: uno"} << QStringList();
+        QTest::newRow("unknown command in the script")
+            << QStringList{"--script", "-"} << QByteArray("salta casella\n") << 2 << QStringList()
+            << QStringList{"unknown command salta"};
+        QTest::newRow("unknown option") << QStringList{"--colore"} << QByteArray() << 2
+                                        << QStringList() << QStringList{"usage", "--script"};
+        QTest::newRow("Qt's own option is not the program's")
+            << QStringList{"-platform", "offscreen"} << QByteArray() << 2 << QStringList()
+            << QStringList{"usage"};
+        QTest::newRow("a stray argument")
+            << QStringList{"planix"} << QByteArray() << 2 << QStringList() << QStringList{"usage"};
+        QTest::newRow("--script without its file") << QStringList{"--script"} << QByteArray() << 2
+                                                   << QStringList() << QStringList{"usage"};
+        QTest::newRow("a script that cannot be read")
+            << QStringList{"--script", "/nonexistent/script.txt"} << QByteArray() << 2
+            << QStringList() << QStringList{"cannot read the script"};
+    }
+
+    void answers()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(int, status);
+        QFETCH(QStringList, printed);
+        QFETCH(QStringList, complained);
+
+        QProcess program;
+        // No display at all: --help and --version must not need one.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        environment.remove("QT_QPA_PLATFORM");
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(FIXTURE_PROGRAM), arguments);
+        QVERIFY(program.waitForStarted());
+        program.write(input);
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(30000));
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == status, qPrintable(out + err));
+        for (const QString& text : printed)
+            QVERIFY2(out.contains(text), qPrintable(text + " not in:\n" + out));
+        for (const QString& text : complained)
+            QVERIFY2(err.contains(text), qPrintable(text + " not in:\n" + err));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
