@@ -31,6 +31,9 @@ public:
     Control* findControl(const QString& name) const;
     // A menu entry at any depth.
     MenuEntry* findMenu(const QString& name) const;
+    // Every control, and every top-level menu, in the order of the design.
+    const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+    const std::vector<std::unique_ptr<MenuEntry>>& menus() const { return menus_; }
     // Null when the form has no visible menu.
     QMenuBar* menuBar() const { return menuBar_; }
 

@@ -227,6 +227,13 @@ Control* Form::findControl(const QString& name) { return controls_->findControl(
 
 MenuEntry* Form::findMenu(const QString& name) { return controls_->findMenu(name); }
 
+const std::vector<std::unique_ptr<Control>>& Form::controls() const
+{
+    return controls_->controls();
+}
+
+const std::vector<std::unique_ptr<MenuEntry>>& Form::menus() const { return controls_->menus(); }
+
 template <typename T> T& Form::wire(const QString& name)
 {
     if constexpr (std::is_same_v<T, MenuEntry>) {
