@@ -1,6 +1,6 @@
 // The escape-time basin scan of the coupled logistic explorer, run whole through the
-// program (marks, hand-over once per column, the window shown), against a bare loop of
-// the same map over the same grid with no drawing and no hand-over, in one run.
+// program (marks, hand-over once per column, the window shown), against the bare grid
+// computation that the scan draws from, with no drawing and no hand-over, in one run.
 // Run headless: build/bin/bench_basins
 
 #include "pairex.h"
@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 
 using Clock = std::chrono::steady_clock;
@@ -48,20 +47,9 @@ int main(int argc, char** argv)
     long escaped = 0;
     const auto bareLoop = [&] {
         escaped = 0;
-        const plane::BasinAxis columns(s.xmin, s.xmax), rows(s.ymin, s.ymax);
-        for (double x = columns.first; columns.within(x); x += columns.step)
-            for (double y = rows.first; rows.within(y); y += rows.step) {
-                double xv = x, yv = y;
-                for (int round = 0; round < 30; ++round) {
-                    const double xn = program.mappax(xv, yv), yn = program.mappay(xv, yv);
-                    if (std::fabs(xn) + std::fabs(yn) > 100.0) {
-                        ++escaped;
-                        break;
-                    }
-                    xv = xn;
-                    yv = yn;
-                }
-            }
+        plane::BasinWork work;
+        plane::scanGrid(program, s.xmin, s.xmax, s.ymin, s.ymax, false, work,
+                        [&](double, double) { ++escaped; });
     };
     // Taken in turns, the best of several runs of each, so that a busy moment of the
     // machine weighs on neither side.
@@ -74,7 +62,7 @@ int main(int argc, char** argv)
     std::printf("basin scan over [-0.5, 1.5] x [-0.5, 1.5], %ld of 992016 points escape\n",
                 escaped);
     std::printf("  the scan (marks, hand-overs, window shown)  %7.1f ms\n", scan * 1e3);
-    std::printf("  baseline: bare loop of the same map         %7.1f ms\n", bare * 1e3);
+    std::printf("  baseline: the bare grid of the same map     %7.1f ms\n", bare * 1e3);
     std::printf("  ratio                                       %7.2f\n", scan / bare);
     return 0;
 }
