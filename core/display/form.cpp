@@ -114,6 +114,9 @@ Form::Form(Runtime& runtime, FormDesign design)
     : runtime_(runtime), design_(std::move(design)), window_(std::make_unique<FormWindow>(*this))
 {
     window_->setWindowTitle(design_.caption);
+    if (design_.fixedBorder)
+        window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowCloseButtonHint);
     for (const auto& m : design_.menus) {
         menus_.push_back(std::make_unique<MenuEntry>(runtime_, m, window_.get()));
         if (!m.visible)

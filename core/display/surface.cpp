@@ -240,11 +240,6 @@ void Surface::setDrawStyle(int s)
     drawStyle_ = s;
 }
 
-QPointF Surface::toPixel(double x, double y) const
-{
-    return mapping_.toPixel(double(toSingle(x)), double(toSingle(y)));
-}
-
 void Surface::pset(double x, double y)
 {
     const QPointF p = toPixel(x, y);

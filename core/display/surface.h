@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversions.h"
 #include "palette.h"
 #include "scalemapping.h"
 
@@ -68,10 +69,33 @@ public:
                 return;
             const int px = int(p.x()), py = int(p.y());
             reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb_;
-            left_ = std::min(left_, px);
-            right_ = std::max(right_, px);
-            top_ = std::min(top_, py);
-            bottom_ = std::max(bottom_, py);
+            // Stored only when the area grows: an unconditional store of all four
+            // would make every mark wait for the previous one's stores.
+            if (px < left_)
+                left_ = px;
+            if (px > right_)
+                right_ = px;
+            if (py < top_)
+                top_ = py;
+            if (py > bottom_)
+                bottom_ = py;
+        }
+
+        // A mark at a pixel already found (from the surface's mapping), for scans that
+        // place many marks in one pixel column.
+        void markPixel(int px, int py)
+        {
+            if (px < 0 || py < 0 || px >= int(width_) || py >= int(height_))
+                return;
+            reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb_;
+            if (px < left_)
+                left_ = px;
+            if (px > right_)
+                right_ = px;
+            if (py < top_)
+                top_ = py;
+            if (py > bottom_)
+                bottom_ = py;
         }
 
     private:
@@ -84,7 +108,11 @@ public:
     };
 
 private:
-    QPointF toPixel(double x, double y) const;
+    // Inline: scans mark a million points through it.
+    QPointF toPixel(double x, double y) const
+    {
+        return mapping_.toPixel(double(toSingle(x)), double(toSingle(y)));
+    }
     void stamp(QPointF centre);
     void drawThinLine(QPointF a, QPointF b);
     void drawWideLine(QPointF a, QPointF b);

@@ -137,7 +137,7 @@ void Explorer::itera()
         undo.keep(*box);
     undo.keep(diagscala);
     undo.keep(xvst);
-    for (Form* window : program_.ownWindows())
+    for (Form* window : program_.orbitWindows())
         undo.keep(*window);
     rules::undoIfFails(undo, [this] { step(); });
 }
@@ -195,9 +195,8 @@ void Explorer::startPointChanged()
     const Color colour = rules::nextOrbitColour(s.contacolore);
     diagscala.setForeColor(colour);
     xvst.setForeColor(colour);
-    for (Form* f : program_.ownWindows())
-        if (f->isPlot())
-            f->setForeColor(colour);
+    for (Form* f : program_.orbitWindows())
+        f->setForeColor(colour);
 }
 
 // The transient from the current point, nothing shown. A step that fails stops it with
@@ -226,6 +225,7 @@ void Explorer::runTransient()
 
 void Explorer::esci()
 {
+    program_.beforeExit();
     xvst.unload();
     diagscala.unload();
     for (Form* f : program_.ownWindows())

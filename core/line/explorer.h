@@ -41,9 +41,14 @@ public:
     virtual void drawIterate() {}
     // Runs at the end of preparagrafici, once both windows are ready.
     virtual void afterPreparagrafici() {}
-    // The program's own windows: those that plot take each new orbit's colour; all are
-    // kept as they were by a step that fails, and unloaded at exit before `mainpanel`.
+    // The plot windows that a step draws into besides the core's: they take each new
+    // orbit's colour, and a step that fails keeps their settings as they were.
+    virtual std::vector<display::Form*> orbitWindows() { return {}; }
+    // The program's own windows, unloaded at exit in this order, after the core's plot
+    // windows and before `mainpanel`.
     virtual std::vector<display::Form*> ownWindows() { return {}; }
+    // Runs first at exit: asks the program's own running work to end.
+    virtual void beforeExit() {}
 
 protected:
     ~Program() = default;

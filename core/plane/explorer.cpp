@@ -2,6 +2,7 @@
 
 #include "display/checked.h"
 #include "display/conversions.h"
+#include "display/palette.h"
 #include "explorer/rules.h"
 #include "explorer/wiring.h"
 
@@ -13,7 +14,7 @@ using namespace display;
 
 using wiring::find;
 
-PanelControls::PanelControls(Form& f)
+PanelControls::PanelControls(Form& f, const Settings& settings)
     : xstart(find<TextBox>(f, "xstart")), ystart(find<TextBox>(f, "ystart")),
       Transitorio(find<TextBox>(f, "Transitorio")), xold(find<TextBox>(f, "xold")),
       yold(find<TextBox>(f, "yold")), xnew(find<TextBox>(f, "xnew")),
@@ -23,6 +24,7 @@ PanelControls::PanelControls(Form& f)
       Mousex(find<TextBox>(f, "Mousex")), Mousey(find<TextBox>(f, "Mousey")),
       linea(find<CheckBox>(f, "linea")), punto(find<CheckBox>(f, "punto")),
       lineaxy(find<CheckBox>(f, "lineaxy")), puntoxy(find<CheckBox>(f, "puntoxy")),
+      pixelxy(settings.pixelPoint ? &find<CheckBox>(f, "pixelxy") : nullptr),
       next(find<Button>(f, "next")), loop(find<Button>(f, "loop")), stop(find<Button>(f, "stop")),
       Reset(find<Button>(f, "Reset")), esci(wiring::findMenu(f, "esci"))
 {}
@@ -42,7 +44,8 @@ Explorer::Explorer(Runtime& rt, Program& program, Settings settings)
                                        settings.sizes.panelHeight + settings.sizes.planeHeight / 2,
                                        settings.sizes.panelWidth / 2,
                                        settings.sizes.planeHeight / 2))),
-      controls(mainpanel), program_(program), stepDrawing_(settings.stepDrawing)
+      controls(mainpanel, settings), program_(program), stepDrawing_(settings.stepDrawing),
+      planeAxes_(settings.planeAxes), pixelColour_(settings.pixelColour)
 {
     const PanelControls& c = controls;
     mainpanel.onLoad = [this] { start(); };
@@ -136,10 +139,12 @@ void Explorer::preparagrafici()
     pianoxy.setForeColor(1);
     pianoxy.scale(stato.xmin, stato.ymax, stato.xmax, stato.ymin);
     pianoxy.show();
-    pianoxy.setForeColor(5);
-    pianoxy.setDrawWidth(1);
-    pianoxy.line(stato.xmin, 0, stato.xmax, 0);
-    pianoxy.line(0, stato.ymin, 0, stato.ymax);
+    if (planeAxes_) {
+        pianoxy.setForeColor(5);
+        pianoxy.setDrawWidth(1);
+        pianoxy.line(stato.xmin, 0, stato.xmax, 0);
+        pianoxy.line(0, stato.ymin, 0, stato.ymax);
+    }
     pianoxy.setDrawStyle(Surface::Solid);
 
     xvst.cls();
@@ -203,34 +208,56 @@ void Explorer::drawStep(std::int32_t t)
     const statopiano& s = stato;
     const PanelControls& c = controls;
     const double t0 = double(t) - 1.0;
-    const bool thin = stepDrawing_ == StepDrawing::ThinSegments;
-    if (c.linea.checked()) {
-        if (!thin)
+    if (stepDrawing_ == StepDrawing::Common) {
+        if (c.linea.checked()) {
             xvst.setDrawWidth(1);
-        xvst.line(t0, s.xvecchia, t, s.xnuova);
-        if (!thin)
+            xvst.line(t0, s.xvecchia, t, s.xnuova);
             yvst.setDrawWidth(1);
-        yvst.line(t0, s.yvecchia, t, s.ynuova);
-    }
-    if (c.punto.checked()) {
-        xvst.setDrawWidth(4);
-        xvst.pset(t, s.xnuova);
-        yvst.setDrawWidth(4);
-        yvst.pset(t, s.ynuova);
-        if (thin) {
-            xvst.setDrawWidth(1);
-            yvst.setDrawWidth(1);
+            yvst.line(t0, s.yvecchia, t, s.ynuova);
         }
-    }
-    if (c.lineaxy.checked())
-        pianoxy.line(s.xvecchia, s.yvecchia, s.xnuova, s.ynuova);
-    if (!thin) {
+        if (c.punto.checked()) {
+            xvst.setDrawWidth(4);
+            xvst.pset(t, s.xnuova);
+            yvst.setDrawWidth(4);
+            yvst.pset(t, s.ynuova);
+        }
+        if (c.lineaxy.checked())
+            pianoxy.line(s.xvecchia, s.yvecchia, s.xnuova, s.ynuova);
         pianoxy.setDrawWidth(c.puntoxy.checked() ? 4 : 1);
         pianoxy.pset(s.xnuova, s.ynuova);
-    } else if (c.puntoxy.checked()) {
-        pianoxy.setDrawWidth(4);
-        pianoxy.pset(s.xnuova, s.ynuova);
-        pianoxy.setDrawWidth(1);
+    } else {
+        if (c.linea.checked()) {
+            xvst.line(t0, s.xvecchia, t, s.xnuova);
+            yvst.line(t0, s.yvecchia, t, s.ynuova);
+        }
+        if (c.punto.checked()) {
+            const auto thin = qScopeGuard([&] {
+                xvst.setDrawWidth(1);
+                yvst.setDrawWidth(1);
+            });
+            xvst.setDrawWidth(4);
+            xvst.pset(t, s.xnuova);
+            yvst.setDrawWidth(4);
+            yvst.pset(t, s.ynuova);
+        }
+        if (c.lineaxy.checked())
+            pianoxy.line(s.xvecchia, s.yvecchia, s.xnuova, s.ynuova);
+        if (c.puntoxy.checked()) {
+            const auto thin = qScopeGuard([&] { pianoxy.setDrawWidth(1); });
+            pianoxy.setDrawWidth(4);
+            pianoxy.pset(s.xnuova, s.ynuova);
+        }
+    }
+    if (c.pixelxy && c.pixelxy->checked()) {
+        if (pixelColour_ == Settings::ownColour) {
+            pianoxy.pset(s.xnuova, s.ynuova);
+        } else {
+            // A colour for this point only: the window keeps its own.
+            const Color own = pianoxy.foreColor();
+            const auto restore = qScopeGuard([&] { pianoxy.setForeColor(own); });
+            pianoxy.setForeColor(qbColor(pixelColour_));
+            pianoxy.pset(s.xnuova, s.ynuova);
+        }
     }
 }
 
@@ -261,7 +288,8 @@ void Explorer::startPointChanged(bool xAxis)
     }
     s.iterazione = 0;
     runTransient();
-    pianoxy.setForeColor(rules::nextOrbitColour(s.contacolore));
+    pianoxy.setForeColor(xAxis ? program_.startXColour(s.contacolore)
+                               : rules::nextOrbitColour(s.contacolore));
     xvst.setForeColor(pianoxy.foreColor());
     yvst.setForeColor(pianoxy.foreColor());
 }

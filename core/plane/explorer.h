@@ -53,6 +53,12 @@ public:
     // The program's own windows: kept as they were by a step that fails, and unloaded at
     // exit before `mainpanel`.
     virtual std::vector<display::Form*> ownWindows() { return {}; }
+    // The orbit's colour after a change of the start x, which it counts in contacolore:
+    // the (contacolore + 1) mod 7 rule, as for the start y, unless replaced.
+    virtual display::Color startXColour(std::int16_t& contacolore)
+    {
+        return rules::nextOrbitColour(contacolore);
+    }
 
 protected:
     ~Program() = default;
@@ -76,18 +82,26 @@ struct Settings {
     std::vector<display::MenuDesign> panelMenus; // with the entry `esci`
     Sizes sizes;
     StepDrawing stepDrawing = StepDrawing::Common;
+    bool planeAxes = true; // preparagrafici draws the phase plane's axes
+    // A one-pixel point at the new point, drawn last, where the panel's "pixel" box
+    // `pixelxy` is checked: in the phase plane's own colour (ownColour) or in a palette
+    // colour for that point alone.
+    bool pixelPoint = false;
+    int pixelColour = ownColour;
+    static constexpr int ownColour = -1;
 };
 
 // The controls of `mainpanel` that the explorer's handlers use, found once when the
-// program is built.
+// program is built; those the settings leave out are null.
 struct PanelControls {
-    explicit PanelControls(display::Form& mainpanel);
+    PanelControls(display::Form& mainpanel, const Settings& settings);
 
     display::TextBox &xstart, &ystart, &Transitorio;
     display::TextBox &xold, &yold, &xnew, &ynew, &iterazioni;
     display::TextBox &xmi, &xma, &ymi, &yma, &tma;
     display::TextBox &Mousex, &Mousey;
     display::CheckBox &linea, &punto, &lineaxy, &puntoxy;
+    display::CheckBox* pixelxy;
     display::Button &next, &loop, &stop, &Reset;
     display::MenuEntry& esci;
 };
@@ -134,6 +148,8 @@ private:
 
     Program& program_;
     const StepDrawing stepDrawing_;
+    const bool planeAxes_;
+    const int pixelColour_;
 };
 
 } // namespace plane

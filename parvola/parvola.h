@@ -1,0 +1,86 @@
+#pragma once
+
+// The logistic map of the line, x' = a x (1 - x), on the line-map explorer, with four
+// additions: the graph of the k-th iterate over that of f, the iterates of the vertex
+// as horizontal lines in the time series, a warning when the orbit runs away, and the
+// bifurcation diagram with its dialog and two narrow columns of the visited values.
+
+#include "display/checked.h"
+#include "line/explorer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace parvola {
+
+inline constexpr const char* title = "parvola";
+
+// The logistic map at the parameter a: x times a first, that times (1 - x).
+inline double logistica(double a, double x)
+{
+    using display::Real;
+    return ((Real(x) * a) * (Real(1) - x)).value();
+}
+
+class Parvola final : public line::Program {
+public:
+    explicit Parvola(display::Runtime& runtime);
+
+    line::Explorer explorer;
+    display::Form& xdiabif1;
+    display::Form& xdiabif2;
+    display::Form& diagbif;
+    display::Form& datidiagbif;
+
+    std::int16_t nvertice = 0; // how many iterates of the vertex xvst shows
+    std::int32_t soglia = 0;   // the bound past which an orbit counts as escaping
+    // The bifurcation diagram's settings, changed only through its dialog.
+    double bx0 = 0.0, bxmin = 0.0, bxmax = 0.0, amin = 0.0, amax = 0.0;
+    std::int32_t btransitorio = 0, bpunti = 0;
+
+    double mappa(double x) const override { return logistica(explorer.stato.a, x); }
+
+    void iteratevertice();
+    // The bifurcation sweep, one column per hand-over.
+    void genera();
+
+private:
+    void valoriiniziali() override;
+    // The divergence guard.
+    void afterNewPoint() override;
+    // The vertex lines, drawn again over the cleared time series.
+    void afterTimeSeriesCleared() override { iteratevertice(); }
+    // The step's value in each side column.
+    void afterTimeSeriesPoint() override;
+    void drawIterate() override;
+    void afterPreparagrafici() override;
+    // The side columns take each new orbit's colour; the bifurcation diagram keeps its own.
+    std::vector<display::Form*> orbitWindows() override { return {&xdiabif1, &xdiabif2}; }
+    std::vector<display::Form*> ownWindows() override
+    {
+        return {&xdiabif1, &xdiabif2, &datidiagbif, &diagbif};
+    }
+    // Ends a running sweep.
+    void beforeExit() override { ++finiSweep_; }
+
+    void cambiaK();
+    void apriDialogo();
+    void annulla();
+    bool sweepVoluto(std::uint32_t inizio) const;
+
+    // The panel's own boxes and the dialog's, found when the program is built.
+    display::TextBox &effek, &effev;
+    struct Dialogo {
+        explicit Dialogo(display::Form& datidiagbif);
+        display::TextBox &vamin, &vamax, &vxmin, &vxmax, &vxstart, &vtransitorio, &vpuntifinito,
+            &pa, &px;
+        display::Button &Genera, &Annulla;
+    };
+    const Dialogo dialogo;
+
+    // Counts the requests to end running sweeps (Annulla, esci): a sweep goes on only
+    // while the count stands where it found it.
+    std::uint32_t finiSweep_ = 0;
+};
+
+} // namespace parvola

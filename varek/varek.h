@@ -1,0 +1,49 @@
+#pragma once
+
+// The quadratic map of the plane, x' = a x + y, y' = x² + b, on the plane-map explorer,
+// with the escape-time basin of infinity. One source for four builds that differ only
+// in their row of the builds table.
+
+#include "builds.h"
+
+#include "display/checked.h"
+#include "plane/basins.h"
+#include "plane/explorer.h"
+
+#include <cstdint>
+
+namespace varek {
+
+class Varek final : public plane::Program {
+public:
+    Varek(display::Runtime& runtime, const Build& build);
+
+    const Build& build;
+    plane::Explorer explorer;
+    double a = 0.0, b = 0.0;
+
+    double mappax(double x, double y) const override { return (display::Real(x) * a + y).value(); }
+    // The square is x multiplied by itself.
+    double mappay(double x, double /*y*/) const override
+    {
+        return (display::Real(x) * x + b).value();
+    }
+
+    // How this build's scan differs from the common one: the width left as it is, the
+    // escape test on the point before each step, the build's mark colour.
+    plane::BasinRules basinRules() const
+    {
+        return {.widthOne = false, .testBeforeStep = true, .markColour = build.markColour};
+    }
+    void tracciabacini();
+
+private:
+    void valoriiniziali() override;
+    // Fails the step whose points cannot be drawn, before anything of it is shown.
+    void afterNewPoint() override;
+    display::Color startXColour(std::int16_t& contacolore) override;
+
+    display::TextBox &para11, &para22;
+};
+
+} // namespace varek
