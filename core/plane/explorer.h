@@ -68,7 +68,7 @@ protected:
 enum class StepDrawing {
     // Each time series at width 1 for its segment and 4 for its point; the phase plane's
     // segment in the width of the previous point, and its point always, 4 wide where
-    // "punto" is checked and 1 wide where not.
+    // its "punto" (`puntoxy`) is checked and 1 wide where not.
     Common,
     // Segments 1 pixel wide; thick points only where asked, each window's width put
     // back to 1 after its point.
