@@ -15,16 +15,34 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-template <typename F> double seconds(F&& f)
+// The processor time of this thread: on a busy machine the time the thread waits for
+// a processor swells the elapsed time, not this.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Times {
+    double elapsed = 1e9, processor = 1e9; // the best of the runs of each
+};
+
+template <typename F> void timeRun(Times& best, F&& f)
 {
     const auto start = Clock::now();
+    const double startCpu = threadSeconds();
     f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = threadSeconds() - startCpu;
+    best.elapsed =
+        std::min(best.elapsed, std::chrono::duration<double>(Clock::now() - start).count());
+    best.processor = std::min(best.processor, cpu);
 }
 
 } // namespace
@@ -63,17 +81,23 @@ int main(int argc, char** argv)
             }
         } while (sweep.avanza(a));
     };
-    // Taken in turns, the best of several runs of each, so that a busy moment of the
-    // machine weighs on neither side.
-    double sweep = 1e9, bare = 1e9;
-    for (int i = 0; i < 15; ++i) {
-        sweep = std::min(sweep, seconds([&] { program.genera(); }));
-        bare = std::min(bare, seconds(bareLoop));
+    // Taken in turns after a first run of each, the best of many runs of each, so that
+    // a busy moment of the machine weighs on neither side.
+    Times sweep, bare, ignored;
+    timeRun(ignored, [&] { program.genera(); });
+    timeRun(ignored, bareLoop);
+    for (int i = 0; i < 40; ++i) {
+        timeRun(sweep, [&] { program.genera(); });
+        timeRun(bare, bareLoop);
     }
 
     std::printf("bifurcation sweep, a from 2.75 to 4, %ld columns, %ld dots\n", columns, dots);
-    std::printf("  the sweep (dots, hand-overs, window shown)  %7.1f ms\n", sweep * 1e3);
-    std::printf("  baseline: bare loop of the same map         %7.1f ms\n", bare * 1e3);
-    std::printf("  ratio                                       %7.2f\n", sweep / bare);
+    std::printf("                                               elapsed   processor\n");
+    std::printf("  the sweep (dots, hand-overs, window shown)  %7.1f ms %7.1f ms\n",
+                sweep.elapsed * 1e3, sweep.processor * 1e3);
+    std::printf("  baseline: bare loop of the same map         %7.1f ms %7.1f ms\n",
+                bare.elapsed * 1e3, bare.processor * 1e3);
+    std::printf("  ratio                                       %7.2f    %7.2f\n",
+                sweep.elapsed / bare.elapsed, sweep.processor / bare.processor);
     return 0;
 }

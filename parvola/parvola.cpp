@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -196,42 +197,58 @@ bool Parvola::sweepVoluto(std::uint32_t inizio) const
 
 namespace {
 
-// The dots of one column of the sweep. All of a column's dots fall in one pixel
-// column, and an orbit settled on a cycle visits the same few pixels a thousand times:
-// the values are first sorted into the rows they fall in, and each row reached is
-// marked once when the column is done (or hands over), since scattered writes into the
-// picture cost far more than the sorting. A row keeps the last value that fell in it.
-// The row comes from the value by a multiplication, which may differ from where the
-// picture's scale puts the value's single-precision form by a known sliver of a row;
-// a value within that sliver of a row's edge is placed as the scale places it, so each
-// dot lands where a PSet would put it.
+// The dots of a sweep's columns. All of a column's dots fall in one pixel column, and
+// an orbit settled on a cycle visits the same few pixels a thousand times: each value
+// only flags the row it falls in, and the rows flagged are marked once when the column
+// is done (or hands over), since scattered writes into the picture cost far more.
+//
+// The orbit's own arithmetic is a chain of dependent floating-point steps, and any
+// further floating-point work per value delays it; so the row is found with a single
+// addition and integer arithmetic on its result. Adding `magia` rounds the value to a
+// grid of 2^g (every value the sweep marks is within `limite` of 0, far inside the
+// grid's range), and the bits of the sum, less those of `magia`, count the grid's cells
+// from 0. The cells from the top of the picture, times the rows per cell in 64-bit fixed
+// point, give the row in the upper 64 bits of the product and its fraction in the lower
+// ones. This differs from where the picture's scale puts the value's single-precision
+// form by less than a known sliver of a row; a value within that sliver of a row's edge
+// is placed as the scale places it, so each dot lands where a PSet would put it.
 class PuntiColonna {
 public:
-    PuntiColonna(Form& diagbif, double a) : diagbif_(diagbif), a_(a) { rileggiScala(); }
+    // What the sweep's loop needs to flag a value's row, copied into it by value.
+    struct Segno {
+        double magia;          // 1.5 * 2^52 cells of 2^g: the sum's last bits count cells
+        std::int64_t origine;  // the bits of magia plus the cells from 0 to the top
+        std::int64_t passo;    // rows per cell, times 2^64
+        std::uint64_t margine; // the sliver, in 2^-64 of a row
+        std::uint64_t righe;   // the picture's rows; flags beyond take what falls outside
+        std::uint8_t* segni;
+        const ScaleMapping* scala;
+
+        void operator()(double x) const
+        {
+            const std::int64_t celle = std::bit_cast<std::int64_t>(x + magia) - origine;
+            const __int128 prodotto = __int128(celle) * passo;
+            std::uint64_t riga = std::uint64_t(std::int64_t(prodotto >> 64));
+            if (std::uint64_t(prodotto) + margine < 2 * margine) [[unlikely]] {
+                const double esatta = scala->toPixel(0.0, double(float(x))).y();
+                riga = esatta >= 0.0 && esatta < double(righe) ? std::uint64_t(esatta) : righe;
+            }
+            segni[riga < righe ? riga : righe] = 1;
+        }
+    };
+
+    // `limite`: no value given to the rows is beyond it in magnitude.
+    PuntiColonna(Form& diagbif, double limite) : diagbif_(diagbif), limite_(std::max(limite, 1.0))
+    {
+        rileggiScala();
+    }
     ~PuntiColonna() { consegna(); }
     PuntiColonna(const PuntiColonna&) = delete;
     PuntiColonna& operator=(const PuntiColonna&) = delete;
 
-    void segna(double x)
-    {
-        // Rows are counted from 1, so that the two slots either side of the picture
-        // take what falls just outside it.
-        const double sotto = (x - alto_) * fattore_ + 1.0;
-        if (!(sotto >= primo_ && sotto < ultimo_))
-            return;
-        constexpr double arrotonda = 0x1.8p52; // adding and taking it away rounds to a whole
-        const double bordo = sotto - ((sotto + arrotonda) - arrotonda);
-        std::size_t riga;
-        if (std::fabs(bordo) < scarto_) [[unlikely]] {
-            const double esatta = mapping_.toPixel(0.0, double(float(x))).y();
-            if (!(esatta >= 0.0 && esatta < double(righe_.size() - 2)))
-                return;
-            riga = std::size_t(esatta) + 1;
-        } else {
-            riga = std::size_t(sotto);
-        }
-        righe_[riga] = std::bit_cast<std::uint64_t>(x);
-    }
+    void colonna(double a) { a_ = a; }
+    // Kept up to date by rileggiScala: the loop copies it at each run of steps.
+    Segno& segno() { return segno_; }
 
     // Marks the rows reached so far; a diagram already unloaded is not loaded again.
     // Every row's pixel is in the column where the scale puts the single-precision a.
@@ -247,42 +264,68 @@ public:
             Surface::Marker marker;
         };
         std::optional<Segni> segni; // only once there is something to mark
-        for (std::size_t r = 1; r + 1 < righe_.size(); ++r)
-            if (righe_[r] != vuota) {
+        const std::size_t righe = segno_.righe;
+        for (std::size_t r0 = 0; r0 < righe; r0 += 8) {
+            std::uint64_t otto;
+            std::memcpy(&otto, segni_.data() + r0, 8);
+            if (otto == 0)
+                continue;
+            std::memset(segni_.data() + r0, 0, 8);
+            for (; otto != 0; otto &= otto - 1) { // each flag is 0 or 1: its lowest bit
+                const std::size_t r = r0 + std::size_t(std::countr_zero(otto)) / 8;
+                if (r >= righe)
+                    break;
                 if (!segni)
                     segni.emplace(diagbif_);
-                segni->marker.markPixel(px, int(r) - 1);
-                righe_[r] = vuota;
+                segni->marker.markPixel(px, int(r));
             }
-        righe_.front() = righe_.back() = vuota;
+        }
     }
 
     // The picture's scale as it stands, after a hand-over that may have changed it.
     void rileggiScala()
     {
-        mapping_ = diagbif_.picture().mapping();
-        const double altezza = mapping_.pixels().height();
-        alto_ = mapping_.toUser(QPointF(0.0, 0.0)).y();
-        const double basso = mapping_.toUser(QPointF(0.0, altezza)).y();
-        fattore_ = altezza / (basso - alto_);
-        // Single precision moves a value in the picture by at most 2^-24 of the largest
-        // magnitude there; the multiplication errs by far less than the added 1e-9 row.
-        scarto_ = std::max(std::fabs(alto_), std::fabs(basso)) * std::fabs(fattore_) * 6e-8 + 1e-9;
-        // With a sliver of half a row or more every value is placed by the scale.
-        const bool fine = scarto_ < 0.5;
-        primo_ = fine ? 0.5 : -std::numeric_limits<double>::infinity();
-        ultimo_ = fine ? altezza + 1.5 : std::numeric_limits<double>::infinity();
-        righe_.assign(std::size_t(mapping_.pixels().height()) + 2, vuota);
+        const ScaleMapping& m = diagbif_.picture().mapping();
+        if (m.left() == mapping_.left() && m.top() == mapping_.top() &&
+            m.width() == mapping_.width() && m.height() == mapping_.height() &&
+            m.pixels() == mapping_.pixels() && !segni_.empty())
+            return;
+        mapping_ = m;
+        const std::size_t righe = std::size_t(std::max(m.pixels().height(), 0));
+        segni_.assign((righe + 8) / 8 * 8, 0); // a whole number of 8-flag words, and one more
+        const double altezza = double(righe);
+        const double alto = m.top(), basso = m.top() + m.height();
+        const double fattore = altezza / m.height(); // rows per unit, signed
+        // Cells of 2^g, with every value of the sweep within 2^(g + 50) of 0.
+        const int g = std::ilogb(limite_) + 1 - 50;
+        const double magia = std::ldexp(1.5, 52 + g);
+        const double cellaAlto = std::nearbyint(std::ldexp(alto, -g));
+        const double passo = std::ldexp(fattore, 64 + g);
+        // The sliver: the value's single-precision form moves it by at most 2^-24 of its
+        // magnitude (taken over the picture and a row around it), the cells round the
+        // value and the top by half a cell each, the rows per cell err by half a unit in
+        // 2^64 over the picture's cells, and the doubles by far less than 1e-9 of a row.
+        const double rigaCelle = std::fabs(std::ldexp(1.0, g) * fattore);
+        const double sliver =
+            (std::max(std::fabs(alto), std::fabs(basso)) * std::fabs(fattore) + 2) * 6e-8 +
+            2 * rigaCelle + (altezza + 2) / std::max(std::fabs(passo), 1.0) + 1e-9;
+        segno_ = Segno{magia, 0, 0, 1, righe, segni_.data(), &mapping_};
+        // A sliver of a quarter of a row or more, or cells too many to count in 62 bits:
+        // every value is placed by the scale.
+        if (sliver < 0.25 && std::fabs(cellaAlto) < 0x1p62 && std::fabs(passo) < 0x1p63) {
+            segno_.origine = std::bit_cast<std::int64_t>(magia) + std::int64_t(cellaAlto);
+            segno_.passo = std::int64_t(std::nearbyint(passo));
+            segno_.margine = std::uint64_t(std::ldexp(sliver, 64));
+        }
     }
 
 private:
-    static constexpr std::uint64_t vuota = ~std::uint64_t(0); // a NaN, never a dot's value
-
     Form& diagbif_;
-    double a_;
-    ScaleMapping mapping_;
-    double alto_ = 0.0, fattore_ = 0.0, primo_ = 0.0, ultimo_ = 0.0, scarto_ = 0.0;
-    std::vector<std::uint64_t> righe_;
+    double limite_;
+    double a_ = 0.0;
+    ScaleMapping mapping_{0.0, 0.0, 0.0, 0.0, QSize(0, 0)};
+    std::vector<std::uint8_t> segni_;
+    Segno segno_{};
 };
 
 } // namespace
@@ -308,26 +351,28 @@ void Parvola::genera()
     const std::uint32_t inizio = finiSweep_;
 
     s.a = colonne.primo;
+    PuntiColonna punti(diagbif, std::fabs(double(soglia)));
     do {
         const double a = s.a;
-        {
-            PuntiColonna punti(diagbif, a);
-            line::colonnaBiforcazione([a](double x) { return logistica(a, x); }, bx0, btransitorio,
-                                      bpunti, soglia, [&punti](double x) { punti.segna(x); },
-                                      [&] {
-                                          // A very long column hands over in its course too, its
-                                          // dots so far drawn first.
-                                          punti.consegna();
-                                          explorer.runtime.doEvents();
-                                          if (!sweepVoluto(inizio))
-                                              return false;
-                                          punti.rileggiScala();
-                                          return true;
-                                      });
-        }
+        punti.colonna(a);
+        line::colonnaBiforcazione([a](double x) { return logistica(a, x); }, bx0, btransitorio,
+                                  bpunti, soglia, punti.segno(),
+                                  [&] {
+                                      // A very long column hands over in its course too, its
+                                      // dots so far drawn first.
+                                      punti.consegna();
+                                      explorer.runtime.doEvents();
+                                      if (!sweepVoluto(inizio))
+                                          return false;
+                                      punti.rileggiScala();
+                                      return true;
+                                  });
+        punti.consegna();
         if (!sweepVoluto(inizio))
             break;
         explorer.runtime.doEvents();
+        if (sweepVoluto(inizio))
+            punti.rileggiScala();
     } while (sweepVoluto(inizio) && colonne.avanza(s.a));
 }
 

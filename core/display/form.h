@@ -56,6 +56,9 @@ public:
 
     Control* findControl(const QString& name);
     MenuEntry* findMenu(const QString& name);
+    // Every control and top-level menu as designed, for tools that walk a form's input.
+    const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+    const std::vector<std::unique_ptr<MenuEntry>>& menus() const { return menus_; }
     TextBox& textBox(const QString& name) { return control<TextBox>(name); }
     CheckBox& checkBox(const QString& name) { return control<CheckBox>(name); }
     Button& button(const QString& name) { return control<Button>(name); }

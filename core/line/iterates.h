@@ -90,12 +90,14 @@ struct NessunSegno {
 
 // Up to n steps of f from x, ending with the first value beyond soglia. Returns the
 // steps run, that one included, and leaves x at the last value; each value within the
-// bound goes to `segna`. Kept out of line, so that the loop has no call in it and its
-// values stay in registers.
+// bound goes to a copy of `segna`. Kept out of line, so that the loop has no call in it;
+// the copy is the loop's own, so its state stays in registers instead of being read
+// again after every store it makes.
 template <typename Map, typename Segna>
 [[gnu::noinline]] std::int64_t corsa(const Map& f, double& x, std::int64_t n, double soglia,
-                                     Segna& segna)
+                                     const Segna& segnaDato)
 {
+    Segna segna = segnaDato;
     double y = x;
     std::int64_t k = 0;
     while (k < n) {
@@ -118,7 +120,9 @@ template <typename Map, typename Segna>
 // step enters the drawing loop, whose first value is tested before it is drawn. A very
 // long column asks `continua()` every few million steps whether to go on (a hand-over
 // keeps the windows live there); false ends the column. `segna` should make no calls,
-// so that the loop keeps the orbit in registers. Returns the values given to `segna`.
+// so that the loop keeps the orbit in registers; it is copied for each run of steps (a
+// hand-over may change it between runs), so what it gathers must live behind a pointer
+// or reference. Returns the values given to `segna`.
 template <typename Map, typename Segna, typename Continua>
 std::int64_t colonnaBiforcazione(const Map& f, double x0, std::int32_t transitorio,
                                  std::int32_t punti, double soglia, Segna&& segna,

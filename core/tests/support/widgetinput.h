@@ -205,11 +205,16 @@ private:
         const QString name = word(rest, &text);
         if (command == QLatin1String("click"))
             click(name);
-        else if (command == QLatin1String("type"))
-            QTest::keyClicks(lineEdit(name), text);
-        else
-            for (int n = text.isEmpty() ? 1 : text.toInt(); n > 0; --n)
-                QTest::keyClick(lineEdit(name), Qt::Key_Backspace);
+        else if (command == QLatin1String("type") || command == QLatin1String("back")) {
+            // The student goes to the end of the text first: a box the program wrote
+            // shows its start, with the cursor there.
+            QTest::keyClick(lineEdit(name), Qt::Key_End);
+            if (command == QLatin1String("type"))
+                QTest::keyClicks(lineEdit(name), text);
+            else
+                for (int n = text.isEmpty() ? 1 : text.toInt(); n > 0; --n)
+                    QTest::keyClick(lineEdit(name), Qt::Key_Backspace);
+        }
         session_.driver.runAvailable(); // idles that no hand-over took
     }
 

@@ -1,0 +1,403 @@
+#include "generator.h"
+
+#include "display/runtime.h"
+
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <random>
+
+namespace randominput {
+
+namespace {
+
+void addMenu(const display::MenuEntry& entry, const QString& form, QStringList& into)
+{
+    into << form + QLatin1Char('.') + entry.name();
+    for (const auto& e : entry.entries())
+        addMenu(*e, form, into);
+}
+
+class Generator {
+public:
+    Generator(const Inventory& inventory, std::uint64_t seed, const KnownFaults& avoid)
+        : inv_(inventory), rng_(seed), avoid_(avoid)
+    {}
+
+    QStringList script(int actions)
+    {
+        QStringList lines;
+        if (!avoid_.deepLoopNesting && !inv_.buttons.isEmpty() && chance(0.02)) {
+            // One button clicked without pause: a Loop clicked while Loops run nests them.
+            const QString button = inv_.buttons[below(int(inv_.buttons.size()))];
+            for (int i = 0; i < 2500; ++i)
+                lines << QStringLiteral("click ") + button;
+            return lines;
+        }
+        while (lines.size() < actions) {
+            const QString line = command();
+            if (!line.isEmpty())
+                lines << line;
+        }
+        return lines;
+    }
+
+private:
+    int below(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng_)); }
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+    double uniform(double a, double b)
+    {
+        return std::uniform_real_distribution<double>(a, b)(rng_);
+    }
+    template <typename List> const auto& pick(const List& list)
+    {
+        return list[below(int(std::size(list)))];
+    }
+
+    QString command()
+    {
+        // Weights: boxes and buttons are what a student mostly touches.
+        static constexpr int weights[] = {30, 5, 3, 18, 5, 3, 6, 6, 3, 6, 6, 5, 3, 2, 1};
+        int total = 0;
+        for (int w : weights)
+            total += w;
+        int r = below(total), kind = 0;
+        while (r >= weights[kind])
+            r -= weights[kind++];
+
+        switch (kind) {
+        case 0: // set a box to a text at once
+            if (inv_.textBoxes.isEmpty())
+                return {};
+            {
+                const QString box = pick(inv_.textBoxes);
+                typed_[box] = 0;
+                return QStringLiteral("set ") + box + QLatin1Char(' ') + text();
+            }
+        case 1: { // type into a box, one key at a time
+            if (inv_.textBoxes.isEmpty())
+                return {};
+            const QString box = pick(inv_.textBoxes);
+            const QString keys = text().left(40);
+            // Digits typed after a number the program wrote as "5.55555555555556E+15"
+            // lengthen its exponent: the family of long exponents.
+            if (avoid_.longExponents && typed_[box] + keys.size() > 12) {
+                typed_[box] = 0;
+                return QStringLiteral("set ") + box + QLatin1Char(' ') + keys;
+            }
+            typed_[box] += int(keys.size());
+            return QStringLiteral("type ") + box + QLatin1Char(' ') + keys;
+        }
+        case 2:
+            if (inv_.textBoxes.isEmpty())
+                return {};
+            return QStringLiteral("back %1 %2").arg(pick(inv_.textBoxes), count(40));
+        case 3:
+            if (inv_.buttons.isEmpty())
+                return {};
+            return QStringLiteral("click ") + pick(inv_.buttons);
+        case 4:
+            if (inv_.checkBoxes.isEmpty())
+                return {};
+            return QStringLiteral("click ") + pick(inv_.checkBoxes);
+        case 5: { // a Value written directly
+            const bool bar =
+                !inv_.scrollBars.isEmpty() && (inv_.checkBoxes.isEmpty() || chance(0.5));
+            if (bar)
+                return QStringLiteral("value %1 %2").arg(pick(inv_.scrollBars), count(40000));
+            if (inv_.checkBoxes.isEmpty())
+                return {};
+            return QStringLiteral("value %1 %2").arg(pick(inv_.checkBoxes), count(3));
+        }
+        case 6:
+            if (inv_.menuEntries.isEmpty())
+                return {};
+            return QStringLiteral("click ") + pick(inv_.menuEntries);
+        case 7: // the answer of the next input box: queued until a box asks
+            switch (below(4)) {
+            case 0:
+                return QStringLiteral("accept");
+            case 1:
+                return QStringLiteral("cancel");
+            default:
+                return QStringLiteral("answer ") + (chance(0.6) ? path() : text());
+            }
+        case 8:
+            if (inv_.popupEntries.isEmpty())
+                return {};
+            return QStringLiteral("choose ") + pick(inv_.popupEntries);
+        case 9: // input arrives later: running work takes steps meanwhile
+            return QStringLiteral("idle ") + count(chance(0.1) ? 1200 : 300); // a whole scan
+        case 10:
+            return QStringLiteral("move %1 %2 %3")
+                .arg(pick(inv_.forms).name, coordinate(avoid_.pointerBeyondSingle),
+                     coordinate(avoid_.pointerBeyondSingle));
+        case 11:
+            return QStringLiteral("press %1 %2 %3 %4")
+                .arg(pick(inv_.forms).name, chance(0.9) ? QString::number(below(5)) : count(8),
+                     coordinate(avoid_.pointerBeyondSingle),
+                     coordinate(avoid_.pointerBeyondSingle));
+        case 12:
+            if (inv_.readable.isEmpty())
+                return {};
+            return QStringLiteral("print ") + pick(inv_.readable);
+        case 13: {
+            std::vector<QString> plots;
+            for (const auto& f : inv_.forms)
+                if (f.plot)
+                    plots.push_back(f.name);
+            if (plots.empty())
+                return {};
+            return QStringLiteral("pixel %1 %2 %3")
+                .arg(pick(plots), coordinate(avoid_.pixelOutsideTrap),
+                     coordinate(avoid_.pixelOutsideTrap));
+        }
+        default:
+            return QStringLiteral("geometry ") + pick(inv_.forms).name;
+        }
+    }
+
+    // A count for the driver: small mostly, now and then beyond int.
+    QString count(int usual)
+    {
+        if (!avoid_.driverCountsBeyondInt && chance(0.02)) {
+            static const char* const wild[] = {"1e10",       "-1e10",       "3e9",
+                                               "2147483648", "-2147483649", "1e300"};
+            return QString::fromLatin1(pick(wild));
+        }
+        if (chance(0.05))
+            return QString::number(below(3) - 3); // zero and below
+        return QString::number(1 + below(usual));
+    }
+
+    // A number in the form the driver reads, of any size up to the limit.
+    QString coordinate(bool withinSingle)
+    {
+        const double sign = chance(0.5) ? -1.0 : 1.0;
+        double magnitude = 0.0;
+        const int r = below(10);
+        if (r < 6)
+            magnitude = uniform(0, 20); // in and near a window
+        else if (r < 9)
+            magnitude = std::pow(10.0, uniform(-5, 12));
+        else
+            magnitude = std::pow(10.0, uniform(12, withinSingle ? 38 : 300));
+        return QString::number(sign * magnitude, 'g', chance(0.5) ? 6 : 17);
+    }
+
+    QString number()
+    {
+        const double sign = chance(0.3) ? -1.0 : 1.0;
+        double value = 0.0;
+        switch (below(4)) {
+        case 0:
+            value = below(50);
+            break;
+        case 1:
+            value = uniform(0, 10);
+            break;
+        case 2:
+            value = std::pow(10.0, uniform(-6, 6));
+            break;
+        default:
+            value = std::pow(
+                10.0, uniform(avoid_.farSegments ? -30 : -320, avoid_.farSegments ? 12 : 308));
+            break;
+        }
+        QString s = QString::number(sign * value, chance(0.5) ? 'g' : 'f', below(17) + 1);
+        if (chance(0.5))
+            s.replace(QLatin1Char('.'), QLatin1Char(',')); // the Italian decimal separator
+        return s;
+    }
+
+    QString text()
+    {
+        static const QStringList hostile{
+            QString(),
+            QStringLiteral(" "),
+            QStringLiteral("-"),
+            QStringLiteral("+"),
+            QStringLiteral("."),
+            QStringLiteral(","),
+            QStringLiteral("e"),
+            QStringLiteral("E"),
+            QStringLiteral("-e"),
+            QStringLiteral("1e"),
+            QStringLiteral("1e+"),
+            QStringLiteral("1e-"),
+            QStringLiteral("+-1"),
+            QStringLiteral("--1"),
+            QStringLiteral("1e400"),
+            QStringLiteral("-1e400"),
+            QStringLiteral("1e-400"),
+            QStringLiteral("1e308"),
+            QStringLiteral("1,7976931348623157e308"),
+            QStringLiteral("1.7976931348623157e308"),
+            QStringLiteral("4.9e-324"),
+            QStringLiteral("4e38"),
+            QStringLiteral("-3.5e38"),
+            QStringLiteral("nan"),
+            QStringLiteral("NaN"),
+            QStringLiteral("-nan"),
+            QStringLiteral("inf"),
+            QStringLiteral("-inf"),
+            QStringLiteral("Infinity"),
+            QStringLiteral("1,2"),
+            QStringLiteral("1.2"),
+            QStringLiteral("1,2,3"),
+            QStringLiteral("1.234,5"),
+            QStringLiteral("1,234.5"),
+            QStringLiteral("-0"),
+            QStringLiteral("+0"),
+            QStringLiteral("-0,0"),
+            QStringLiteral("0x10"),
+            QStringLiteral("&H10"),
+            QStringLiteral("&O17"),
+            QStringLiteral("1d3"),
+            QStringLiteral("1D-3"),
+            QStringLiteral("3 4"),
+            QStringLiteral("1_000"),
+            QStringLiteral("2147483648"),
+            QStringLiteral("-2147483649"),
+            QStringLiteral("32768"),
+            QStringLiteral("-32769"),
+            QStringLiteral("9223372036854775808"),
+            QStringLiteral("1e-5"),
+            QStringLiteral("-.5"),
+            QStringLiteral("5."),
+            QStringLiteral("x"),
+            QStringLiteral("é"),
+            QStringLiteral("\u0661\u0662\u0663"), // Arabic-Indic digits
+            QStringLiteral("\u06F3\u066B\u06F5"), // Persian digits, Arabic separator
+            QStringLiteral("\uFF11\uFF12\uFF13"), // full-width digits
+            QStringLiteral("\u0967\u0968"),       // Devanagari digits
+            QStringLiteral("\u00BD"),
+            QStringLiteral("\u2212"
+                           "1"), // one half, minus sign
+            QStringLiteral("\u00B2"),
+            QStringLiteral("\U0001F600"),
+            QStringLiteral("1\u00A0000"),
+            QStringLiteral("\t1"),
+            QStringLiteral("1e0001"),
+            QStringLiteral("0e99999"),
+            QStringLiteral("1e-99999"),
+            QStringLiteral("1e99999"),
+        };
+        static const QStringList longExponents{
+            QStringLiteral("1e99999999999999999999"),
+            QStringLiteral("0,01e-99999999999999999999"),
+            QStringLiteral("0.01e-99999999999999999999"),
+            QStringLiteral("-1e+99999999999999999999"),
+            QStringLiteral("1e9223372036854775807"),
+            QStringLiteral("1e-9223372036854775808"),
+        };
+        const int r = below(100);
+        if (r < 25) {
+            const QString t = pick(hostile);
+            bool finite = false;
+            const double v =
+                QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&finite);
+            if (avoid_.farSegments && finite && std::isfinite(v) && std::abs(v) > 1e12)
+                return number(); // a range or a start this far out draws far segments
+            return t;
+        }
+        if (r < 73)
+            return number();
+        if (r < 76) // ten thousand digits, in the integer part or after the separator
+            return (chance(0.5) ? QStringLiteral("0,") : QString()) +
+                   QString(10000, QLatin1Char(char('1' + below(9))));
+        if (r < 79 && !avoid_.longExponents)
+            return pick(longExponents);
+        if (r < 90) { // junk from characters a reader may trip on
+            static const QString alphabet =
+                QStringLiteral("0123456789.,+-eEdD &Hx \u00A0\u0661\uFF11\u2212");
+            QString s;
+            const int n = below(24);
+            for (int i = 0; i < n; ++i)
+                s += alphabet[below(int(alphabet.size()))];
+            return s;
+        }
+        return QString::number(below(200) - 20);
+    }
+
+    QString path()
+    {
+        static const QStringList paths{
+            QString(),
+            QStringLiteral("figura.bmp"),
+            QStringLiteral("figura"),
+            QStringLiteral("figura.png"),
+            QStringLiteral("nome con spazi.bmp"),
+            QStringLiteral("perché.bmp"),
+            QStringLiteral("/nonexistent/dir/figura.bmp"),
+            QStringLiteral("nonexistent/dir/figura.bmp"),
+            QStringLiteral("."),
+            QStringLiteral(".."),
+            QStringLiteral("/"),
+            QStringLiteral("/proc/figura.bmp"),
+            QStringLiteral("figura.bmp/"),
+            QStringLiteral("a:b*c?.bmp"),
+        };
+        if (chance(0.15))
+            return QString(300 + below(700), QLatin1Char('n')) + QStringLiteral(".bmp");
+        return pick(paths);
+    }
+
+    const Inventory& inv_;
+    std::mt19937_64 rng_;
+    std::map<QString, int> typed_; // keys typed into each box since it was last set
+    KnownFaults avoid_;
+};
+
+} // namespace
+
+Inventory inventoryOf(display::Runtime& runtime)
+{
+    Inventory inv;
+    for (const auto& form : runtime.forms()) {
+        const QString f = form->name();
+        inv.forms.push_back({f, form->isPlot()});
+        for (const auto& c : form->controls()) {
+            const QString name = f + QLatin1Char('.') + c->name();
+            switch (c->kind()) {
+            case display::ControlKind::TextBox:
+                inv.textBoxes << name;
+                break;
+            case display::ControlKind::Button:
+                inv.buttons << name;
+                break;
+            case display::ControlKind::CheckBox:
+                inv.checkBoxes << name;
+                break;
+            case display::ControlKind::ScrollBar:
+                inv.scrollBars << name;
+                break;
+            default:
+                break;
+            }
+            inv.readable << name;
+        }
+        for (const auto& m : form->menus()) {
+            QStringList& into = m->visible() ? inv.menuEntries : inv.popupEntries;
+            if (m->visible())
+                addMenu(*m, f, into);
+            else
+                for (const auto& e : m->entries())
+                    addMenu(*e, f, into);
+        }
+    }
+    // A pop-up entry is chosen by its bare name.
+    for (QString& e : inv.popupEntries)
+        e = e.mid(e.indexOf(QLatin1Char('.')) + 1);
+    return inv;
+}
+
+QStringList generateScript(const Inventory& inventory, std::uint64_t seed, int actions,
+                           const KnownFaults& avoid)
+{
+    if (inventory.forms.empty())
+        return {};
+    return Generator(inventory, seed, avoid).script(actions);
+}
+
+} // namespace randominput

@@ -1,0 +1,40 @@
+#pragma once
+
+// Random student input for a program: what the program offers (its forms, controls and
+// menus, found through the display layer) and a seeded script of driver commands that
+// uses all of it with hostile as well as ordinary values.
+
+#include "knownfaults.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace display {
+class Runtime;
+}
+
+namespace randominput {
+
+// Every place a student can put input, as script names ("form.control").
+struct Inventory {
+    struct FormInfo {
+        QString name;
+        bool plot = false;
+    };
+    std::vector<FormInfo> forms;
+    QStringList textBoxes, buttons, checkBoxes, scrollBars, readable;
+    QStringList menuEntries;  // entries of the menu bars, submenus included
+    QStringList popupEntries; // entries of the hidden menus shown at the pointer
+};
+
+// Walks the declared forms of a program that has been made but not necessarily started.
+Inventory inventoryOf(display::Runtime& runtime);
+
+// A script of about `actions` commands, the same for the same seed.
+QStringList generateScript(const Inventory& inventory, std::uint64_t seed, int actions,
+                           const KnownFaults& avoid);
+
+} // namespace randominput

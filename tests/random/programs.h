@@ -1,0 +1,24 @@
+#pragma once
+
+// The programs that random input is tried on: a name (as given on the command line) and
+// the same factory the program's main() hands to the runtime. A new program is covered
+// by one row here and its name in this folder's CMake list.
+
+#include "display/program.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace randominput {
+
+struct ProgramEntry {
+    QString name;
+    const char* title;
+    display::ProgramFactory factory;
+};
+
+const std::vector<ProgramEntry>& programs();
+const ProgramEntry* findProgram(const QString& name);
+
+} // namespace randominput
