@@ -24,7 +24,7 @@ using namespace display;
 
 using wiring::find;
 
-Parvola::Dialogo::Dialogo(Form& d)
+Parvola::DialogBoxes::DialogBoxes(Form& d)
     : vamin(find<TextBox>(d, "vamin")), vamax(find<TextBox>(d, "vamax")),
       vxmin(find<TextBox>(d, "vxmin")), vxmax(find<TextBox>(d, "vxmax")),
       vxstart(find<TextBox>(d, "vxstart")), vtransitorio(find<TextBox>(d, "vtransitorio")),
@@ -41,7 +41,7 @@ Parvola::Parvola(Runtime& runtime)
       diagbif(runtime.declareForm(diagbifDesign())),
       datidiagbif(runtime.declareForm(datidiagbifDesign())),
       effek(find<TextBox>(explorer.mainpanel, "effek")),
-      effev(find<TextBox>(explorer.mainpanel, "effev")), dialogo(datidiagbif)
+      effev(find<TextBox>(explorer.mainpanel, "effev")), dialog(datidiagbif)
 {
     effek.onChange = [this] { cambiaK(); };
     effev.onChange = [this] { iteratevertice(); };
@@ -49,14 +49,14 @@ Parvola::Parvola(Runtime& runtime)
         apriDialogo();
     };
 
-    const Dialogo& d = dialogo;
+    const DialogBoxes& d = dialog;
     rules::follow(d.vamin, amin);
     rules::follow(d.vamax, amax);
     rules::follow(d.vxmin, bxmin);
     rules::follow(d.vxmax, bxmax);
     rules::follow(d.vxstart, bx0);
-    d.vtransitorio.onChange = [this] { btransitorio = toInt32(val(dialogo.vtransitorio.text())); };
-    d.vpuntifinito.onChange = [this] { bpunti = toInt32(val(dialogo.vpuntifinito.text())); };
+    d.vtransitorio.onChange = [this] { btransitorio = toInt32(val(dialog.vtransitorio.text())); };
+    d.vpuntifinito.onChange = [this] { bpunti = toInt32(val(dialog.vpuntifinito.text())); };
     d.Genera.onClick = [this] { genera(); };
     d.Annulla.onClick = [this] { annulla(); };
     // The readout belongs to the dialog: with the dialog gone it shows nothing, rather
@@ -64,8 +64,8 @@ Parvola::Parvola(Runtime& runtime)
     diagbif.onMouseMove = [this](int, double x, double y) {
         if (!datidiagbif.isLoaded())
             return;
-        dialogo.pa.setText(singleText(float(x)));
-        dialogo.px.setText(singleText(float(y)));
+        dialog.pa.setText(singleText(float(x)));
+        dialog.px.setText(singleText(float(y)));
     };
 }
 
@@ -179,7 +179,7 @@ void Parvola::afterPreparagrafici()
 // The dialog opens with the stored settings, each read back by its box's handler.
 void Parvola::apriDialogo()
 {
-    const Dialogo& d = dialogo;
+    const DialogBoxes& d = dialog;
     d.vamin.setText(numberText(amin));
     d.vamax.setText(numberText(amax));
     d.vxmin.setText(numberText(bxmin));

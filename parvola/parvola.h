@@ -70,13 +70,13 @@ private:
 
     // The panel's own boxes and the dialog's, found when the program is built.
     display::TextBox &effek, &effev;
-    struct Dialogo {
-        explicit Dialogo(display::Form& datidiagbif);
+    struct DialogBoxes {
+        explicit DialogBoxes(display::Form& datidiagbif);
         display::TextBox &vamin, &vamax, &vxmin, &vxmax, &vxstart, &vtransitorio, &vpuntifinito,
             &pa, &px;
         display::Button &Genera, &Annulla;
     };
-    const Dialogo dialogo;
+    const DialogBoxes dialog;
 
     // Counts the requests to end running sweeps (Annulla, esci): a sweep goes on only
     // while the count stands where it found it.
