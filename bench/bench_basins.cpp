@@ -1,7 +1,7 @@
 // The escape-time basin scans of the coupled logistic explorer and of the quadratic
 // explorer, each run whole through its program (marks, hand-over once per column, the
-// window shown), against a bare loop of the same map and escape test over the same grid
-// with no drawing and no hand-over, in one run.
+// window shown), against the bare grid computation that the scan draws from (the same
+// map, escape test and grid) with no drawing and no hand-over, in one run.
 // Run headless: build/bin/bench_basins
 
 #include "pairex.h"
@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 
 using Clock = std::chrono::steady_clock;
@@ -29,38 +28,39 @@ template <typename F> double seconds(F&& f)
 }
 
 struct Count {
-    long points = 0, escaped = 0;
+    long escaped = 0;
 };
 
-// The bare loop: every grid point, up to 30 steps of `step`, the escape test on the
-// point before the step or on the new one.
-template <bool testBeforeStep, typename Step>
-Count bareLoop(const plane::statopiano& s, Step&& step)
+// How many grid points the scan visits over the state's ranges.
+long gridPoints(const plane::statopiano& s)
 {
-    const auto outside = [](double x, double y) { return std::fabs(x) + std::fabs(y) > 100.0; };
-    Count count;
     const plane::BasinAxis columns(s.xmin, s.xmax), rows(s.ymin, s.ymax);
+    if (columns.empty() || rows.empty())
+        return 0;
+    long n = 0, m = 0;
     for (double x = columns.first; columns.within(x); x += columns.step)
-        for (double y = rows.first; rows.within(y); y += rows.step) {
-            ++count.points;
-            double xv = x, yv = y;
-            for (int round = 0; round < 30; ++round) {
-                double xn, yn;
-                step(xv, yv, xn, yn);
-                if (testBeforeStep ? outside(xv, yv) : outside(xn, yn)) {
-                    ++count.escaped;
-                    break;
-                }
-                xv = xn;
-                yv = yn;
-            }
-        }
+        ++n;
+    for (double y = rows.first; rows.within(y); y += rows.step)
+        ++m;
+    return n * m;
+}
+
+// The bare grid: the scan's own computation over the state's ranges, counting the
+// escaping points instead of marking them.
+template <plane::Map M>
+Count bareGrid(const plane::statopiano& s, const M& map, bool testBeforeStep)
+{
+    Count count;
+    plane::BasinWork work;
+    plane::scanGrid(map, s.xmin, s.xmax, s.ymin, s.ymax, testBeforeStep, work,
+                    [&](double, double) { ++count.escaped; });
     return count;
 }
 
 // Taken in turns, the best of several runs of each, so that a busy moment of the
 // machine weighs on neither side.
-template <typename Scan, typename Bare> void compare(const char* what, Scan&& scan, Bare&& bare)
+template <typename Scan, typename Bare>
+void compare(const char* what, long points, Scan&& scan, Bare&& bare)
 {
     Count count;
     double scanned = 1e9, bared = 1e9;
@@ -68,9 +68,9 @@ template <typename Scan, typename Bare> void compare(const char* what, Scan&& sc
         scanned = std::min(scanned, seconds(scan));
         bared = std::min(bared, seconds([&] { count = bare(); }));
     }
-    std::printf("%s, %ld of %ld points escape\n", what, count.escaped, count.points);
+    std::printf("%s, %ld of %ld points escape\n", what, count.escaped, points);
     std::printf("  the scan (marks, hand-overs, window shown)  %7.1f ms\n", scanned * 1e3);
-    std::printf("  baseline: bare loop of the same map         %7.1f ms\n", bared * 1e3);
+    std::printf("  baseline: the bare grid of the same map     %7.1f ms\n", bared * 1e3);
     std::printf("  ratio                                       %7.2f\n", scanned / bared);
 }
 
@@ -90,13 +90,8 @@ int main(int argc, char** argv)
     p.xmax = p.ymax = 1.5;
     pairex.explorer.preparagrafici();
     compare(
-        "pairex: basin scan over [-0.5, 1.5] x [-0.5, 1.5]", [&] { pairex.tracciabacini(); },
-        [&] {
-            return bareLoop<false>(p, [&](double x, double y, double& xn, double& yn) {
-                xn = pairex.mappax(x, y);
-                yn = pairex.mappay(x, y);
-            });
-        });
+        "pairex: basin scan over [-0.5, 1.5] x [-0.5, 1.5]", gridPoints(p),
+        [&] { pairex.tracciabacini(); }, [&] { return bareGrid(p, pairex, false); });
 
     // The quadratic map's scan over its default ranges, the test before each step.
     display::Runtime varekRuntime(varek::builds[0].title);
@@ -104,12 +99,8 @@ int main(int argc, char** argv)
     varekRuntime.start();
     const plane::statopiano& q = quadratic.explorer.stato;
     compare(
-        "varek: basin of infinity over [-2, 2] x [-2.2, 2]", [&] { quadratic.tracciabacini(); },
-        [&] {
-            return bareLoop<true>(q, [&](double x, double y, double& xn, double& yn) {
-                xn = quadratic.mappax(x, y);
-                yn = quadratic.mappay(x, y);
-            });
-        });
+        "varek: basin of infinity over [-2, 2] x [-2.2, 2]", gridPoints(q),
+        [&] { quadratic.tracciabacini(); },
+        [&] { return bareGrid(q, quadratic, quadratic.basinRules().testBeforeStep); });
     return 0;
 }

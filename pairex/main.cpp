@@ -1,10 +1,8 @@
 #include "pairex.h"
 
-#include "display/program.h"
+#include "explorer/wiring.h"
 
 int main(int argc, char** argv)
 {
-    return display::runProgram(argc, argv, pairex::title, [](display::Runtime& runtime) {
-        return std::make_shared<pairex::Pairex>(runtime);
-    });
+    return wiring::runProgram<pairex::Pairex>(argc, argv, pairex::title);
 }

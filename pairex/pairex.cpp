@@ -6,57 +6,64 @@
 #include "display/conversions.h"
 #include "display/textfile.h"
 #include "explorer/rules.h"
+#include "explorer/wiring.h"
 #include "plane/basins.h"
 
 namespace pairex {
 
-Pairex::Pairex(display::Runtime& runtime)
-    : explorer(runtime, panelControls(), panelMenus(), sizes),
-      lcform(runtime.declareForm(lcformDesign()))
-{
-    explorer.mappax = [this](double x, double y) { return mappax(x, y); };
-    explorer.mappay = [this](double x, double y) { return mappay(x, y); };
-    explorer.valoriiniziali = [this] { valoriiniziali(); };
-    explorer.altreFinestre.push_back(&lcform);
+using display::MenuEntry;
+using display::TextBox;
+using wiring::find;
+using wiring::findMenu;
 
+Pairex::LcBoxes::LcBoxes(display::Form& f)
+    : lcxmi(find<TextBox>(f, "lcxmi")), lcxma(find<TextBox>(f, "lcxma")),
+      lcymi(find<TextBox>(f, "lcymi")), lcyma(find<TextBox>(f, "lcyma")),
+      lcnpor(find<TextBox>(f, "lcnpor")), lcnpve(find<TextBox>(f, "lcnpve"))
+{}
+
+Pairex::Pairex(display::Runtime& runtime)
+    : explorer(runtime, *this,
+               {.panelControls = panelControls(), .panelMenus = panelMenus(), .sizes = sizes}),
+      lcform(runtime.declareForm(lcformDesign())), lc(lcform)
+{
     display::Form& panel = explorer.mainpanel;
-    auto& para11 = panel.wire<display::TextBox>("para11");
+    auto& para11 = find<TextBox>(panel, "para11");
     para11.onChange = [this, &para11] { mu1 = mu2 = rules::leggivalore(para11.text()); };
-    auto& para22 = panel.wire<display::TextBox>("para22");
+    auto& para22 = find<TextBox>(panel, "para22");
     para22.onChange = [this, &para22] { eps1 = eps2 = rules::leggivalore(para22.text()); };
 
-    using display::MenuEntry;
-    panel.wire<MenuEntry>("stampavalori").onClick = [this] { stampavalori(); };
-    panel.wire<MenuEntry>("salvapianoxy").onClick = [this] {
+    findMenu(panel, "stampavalori").onClick = [this] { stampavalori(); };
+    findMenu(panel, "salvapianoxy").onClick = [this] {
         salvaImmagine(explorer.pianoxy, "pianoxy.bmp");
     };
-    panel.wire<MenuEntry>("salvaxversustime").onClick = [this] {
+    findMenu(panel, "salvaxversustime").onClick = [this] {
         salvaImmagine(explorer.xvst, "xvst.bmp");
     };
-    panel.wire<MenuEntry>("salvayversustime").onClick = [this] {
+    findMenu(panel, "salvayversustime").onClick = [this] {
         salvaImmagine(explorer.yvst, "yvst.bmp");
     };
-    panel.wire<MenuEntry>("bacini").onClick = [this] { tracciabacini(); };
-    panel.wire<MenuEntry>("lc").onClick = [this] { apriLineeCritiche(); };
-    lcform.wire<display::Button>("chiudi").onClick = [this] { lcform.unload(); };
+    findMenu(panel, "bacini").onClick = [this] { tracciabacini(); };
+    findMenu(panel, "lc").onClick = [this] { apriLineeCritiche(); };
+    find<display::Button>(lcform, "chiudi").onClick = [this] { lcform.unload(); };
 }
 
 void Pairex::valoriiniziali()
 {
-    explorer.scriviValoriComuni({.nomemappa = "Twisted Coupled Logistic",
-                                 .xmin = 0,
-                                 .xmax = 0.9,
-                                 .ymin = 0,
-                                 .ymax = 0.9,
-                                 .tmax = 100,
-                                 .xstart = 0.5,
-                                 .ystart = 0.2});
+    explorer.writeCommonDefaults({.nomemappa = "Twisted Coupled Logistic",
+                                  .xmin = 0,
+                                  .xmax = 0.9,
+                                  .ymin = 0,
+                                  .ymax = 0.9,
+                                  .tmax = 100,
+                                  .xstart = 0.5,
+                                  .ystart = 0.2});
     // The parameter boxes stay empty: the map runs on these until the student types.
     mu1 = 2.929;
     eps1 = 0.357;
     mu2 = 2.929;
     eps2 = 0.357;
-    explorer.mainpanel.textBox("Transitorio").setText("0");
+    explorer.controls.Transitorio.setText("0");
     const plane::statopiano& s = explorer.stato;
     lcxmin = s.xmin;
     lcxmax = s.xmax;
@@ -66,24 +73,18 @@ void Pairex::valoriiniziali()
     lcpuntive = 1000;
 }
 
-void Pairex::tracciabacini()
-{
-    plane::tracciabacini(explorer, [this](double x, double y, double& xn, double& yn) {
-        xn = mappax(x, y);
-        yn = mappay(x, y);
-    });
-}
+void Pairex::tracciabacini() { plane::tracciabacini(explorer, *this); }
 
 // The dialog shows the values stored at start-up, whatever was typed into it since.
 void Pairex::apriLineeCritiche()
 {
     using display::numberText;
-    lcform.textBox("lcxmi").setText(numberText(lcxmin));
-    lcform.textBox("lcxma").setText(numberText(lcxmax));
-    lcform.textBox("lcymi").setText(numberText(lcymin));
-    lcform.textBox("lcyma").setText(numberText(lcymax));
-    lcform.textBox("lcnpor").setText(numberText(lcpuntior));
-    lcform.textBox("lcnpve").setText(numberText(lcpuntive));
+    lc.lcxmi.setText(numberText(lcxmin));
+    lc.lcxma.setText(numberText(lcxmax));
+    lc.lcymi.setText(numberText(lcymin));
+    lc.lcyma.setText(numberText(lcymax));
+    lc.lcnpor.setText(numberText(lcpuntior));
+    lc.lcnpve.setText(numberText(lcpuntive));
     lcform.show();
 }
 

@@ -14,7 +14,7 @@ namespace pairex {
 
 inline constexpr const char* title = "pairex";
 
-class Pairex {
+class Pairex final : public plane::Program {
 public:
     explicit Pairex(display::Runtime& runtime);
 
@@ -25,12 +25,12 @@ public:
     double lcxmin = 0.0, lcxmax = 0.0, lcymin = 0.0, lcymax = 0.0;
     std::int16_t lcpuntior = 0, lcpuntive = 0;
 
-    double mappax(double x, double y) const
+    double mappax(double x, double y) const override
     {
         using display::Real;
         return (((Real(y) * mu1) * (Real(1) - y)) + ((Real(x) - y) * eps1)).value();
     }
-    double mappay(double x, double y) const
+    double mappay(double x, double y) const override
     {
         using display::Real;
         return (((Real(x) * mu2) * (Real(1) - x)) + ((Real(y) - x) * eps2)).value();
@@ -41,8 +41,16 @@ public:
     void salvaImmagine(display::Form& window, const char* suffix);
 
 private:
-    void valoriiniziali();
+    void valoriiniziali() override;
+    std::vector<display::Form*> ownWindows() override { return {&lcform}; }
     void apriLineeCritiche();
+
+    // The critical-lines dialog's boxes, filled each time it opens.
+    struct LcBoxes {
+        explicit LcBoxes(display::Form& lcform);
+        display::TextBox &lcxmi, &lcxma, &lcymi, &lcyma, &lcnpor, &lcnpve;
+    };
+    const LcBoxes lc;
 };
 
 } // namespace pairex

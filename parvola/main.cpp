@@ -1,10 +1,8 @@
 #include "parvola.h"
 
-#include "display/program.h"
+#include "explorer/wiring.h"
 
 int main(int argc, char** argv)
 {
-    return display::runProgram(argc, argv, parvola::title, [](display::Runtime& runtime) {
-        return std::make_shared<parvola::Parvola>(runtime);
-    });
+    return wiring::runProgram<parvola::Parvola>(argc, argv, parvola::title);
 }

@@ -5,6 +5,7 @@
 #include "display/checked.h"
 #include "display/conversions.h"
 #include "explorer/rules.h"
+#include "explorer/wiring.h"
 #include "line/iterates.h"
 
 #include <algorithm>
@@ -21,78 +22,76 @@ namespace parvola {
 
 using namespace display;
 
+using wiring::find;
+
+Parvola::DialogBoxes::DialogBoxes(Form& d)
+    : vamin(find<TextBox>(d, "vamin")), vamax(find<TextBox>(d, "vamax")),
+      vxmin(find<TextBox>(d, "vxmin")), vxmax(find<TextBox>(d, "vxmax")),
+      vxstart(find<TextBox>(d, "vxstart")), vtransitorio(find<TextBox>(d, "vtransitorio")),
+      vpuntifinito(find<TextBox>(d, "vpuntifinito")), pa(find<TextBox>(d, "pa")),
+      px(find<TextBox>(d, "px")), Genera(find<Button>(d, "Genera")),
+      Annulla(find<Button>(d, "Annulla"))
+{}
+
 Parvola::Parvola(Runtime& runtime)
-    : explorer(runtime, panelDesign(), diagscalaDesign(), xvstDesign()),
+    : explorer(runtime, *this,
+               {.panel = panelDesign(), .diagscala = diagscalaDesign(), .xvst = xvstDesign()}),
       xdiabif1(runtime.declareForm(xdiabif1Design())),
       xdiabif2(runtime.declareForm(xdiabif2Design())),
       diagbif(runtime.declareForm(diagbifDesign())),
-      datidiagbif(runtime.declareForm(datidiagbifDesign()))
+      datidiagbif(runtime.declareForm(datidiagbifDesign())),
+      effek(find<TextBox>(explorer.mainpanel, "effek")),
+      effev(find<TextBox>(explorer.mainpanel, "effev")), dialog(datidiagbif)
 {
-    explorer.mappa = [this](double x) { return mappa(x); };
-    explorer.valoriiniziali = [this] { valoriiniziali(); };
-    explorer.dopoNuovoPunto = [this] { guardia(); };
-    explorer.dopoCancellazione = [this] { iteratevertice(); };
-    explorer.dopoPunto = [this] {
-        const double x = explorer.stato.xnuova;
-        xdiabif1.pset(0.5, x);
-        xdiabif2.pset(0.5, x);
+    effek.onChange = [this] { cambiaK(); };
+    effev.onChange = [this] { iteratevertice(); };
+    wiring::findMenu(explorer.mainpanel, "diagrammbiforcazione").onClick = [this] {
+        apriDialogo();
     };
-    explorer.disegnaIterata = [this] { disegnaIterata(); };
-    explorer.dopoPreparagrafici = [this] { preparaColonne(); };
-    // The side columns take each new orbit's colour; the bifurcation diagram keeps its own.
-    explorer.altreFinestre = {&xdiabif1, &xdiabif2};
 
-    Form& panel = explorer.mainpanel;
-    panel.wire<TextBox>("effek").onChange = [this] { cambiaK(); };
-    panel.wire<TextBox>("effev").onChange = [this] { iteratevertice(); };
-    panel.wire<MenuEntry>("diagrammbiforcazione").onClick = [this] { apriDialogo(); };
-    panel.wire<MenuEntry>("esci").onClick = [this] { esci(); };
-
-    rules::follow(datidiagbif.wire<TextBox>("vamin"), amin);
-    rules::follow(datidiagbif.wire<TextBox>("vamax"), amax);
-    rules::follow(datidiagbif.wire<TextBox>("vxmin"), bxmin);
-    rules::follow(datidiagbif.wire<TextBox>("vxmax"), bxmax);
-    rules::follow(datidiagbif.wire<TextBox>("vxstart"), bx0);
-    auto& vtransitorio = datidiagbif.wire<TextBox>("vtransitorio");
-    vtransitorio.onChange = [this, &vtransitorio] {
-        btransitorio = toInt32(val(vtransitorio.text()));
-    };
-    auto& vpuntifinito = datidiagbif.wire<TextBox>("vpuntifinito");
-    vpuntifinito.onChange = [this, &vpuntifinito] { bpunti = toInt32(val(vpuntifinito.text())); };
-    datidiagbif.wire<Button>("Genera").onClick = [this] { genera(); };
-    datidiagbif.wire<Button>("Annulla").onClick = [this] { annulla(); };
+    const DialogBoxes& d = dialog;
+    rules::follow(d.vamin, amin);
+    rules::follow(d.vamax, amax);
+    rules::follow(d.vxmin, bxmin);
+    rules::follow(d.vxmax, bxmax);
+    rules::follow(d.vxstart, bx0);
+    d.vtransitorio.onChange = [this] { btransitorio = toInt32(val(dialog.vtransitorio.text())); };
+    d.vpuntifinito.onChange = [this] { bpunti = toInt32(val(dialog.vpuntifinito.text())); };
+    d.Genera.onClick = [this] { genera(); };
+    d.Annulla.onClick = [this] { annulla(); };
     // The readout belongs to the dialog: with the dialog gone it shows nothing, rather
     // than load a hidden dialog that would keep the program alive.
     diagbif.onMouseMove = [this](int, double x, double y) {
         if (!datidiagbif.isLoaded())
             return;
-        datidiagbif.textBox("pa").setText(singleText(float(x)));
-        datidiagbif.textBox("px").setText(singleText(float(y)));
+        dialog.pa.setText(singleText(float(x)));
+        dialog.px.setText(singleText(float(y)));
     };
 }
 
 void Parvola::valoriiniziali()
 {
     line::statolinea& s = explorer.stato;
-    Form& panel = explorer.mainpanel;
+    const line::PanelControls& c = explorer.controls;
+    using line::Explorer;
     s.xmin = 0;
     s.xmax = 1;
     s.ymin = 0;
     s.ymax = 1;
-    explorer.scrivi("xmi", s.xmin);
-    explorer.scrivi("xma", s.xmax);
-    explorer.scrivi("ymi", s.ymin);
-    explorer.scrivi("yma", s.ymax);
+    Explorer::write(c.xmi, s.xmin);
+    Explorer::write(c.xma, s.xmax);
+    Explorer::write(c.ymi, s.ymin);
+    Explorer::write(c.yma, s.ymax);
     nvertice = 0;
     s.tmax = 100;
-    explorer.scrivi("tma", s.tmax);
+    Explorer::write(c.tma, s.tmax);
     s.xvecchia = 0.1;
-    explorer.scrivi("xstart", s.xvecchia);
+    Explorer::write(c.xstart, s.xvecchia);
     s.a = 3.678574;
-    explorer.scrivi("para", s.a);
-    panel.textBox("effek").setText("0");
-    panel.textBox("effev").setText(numberText(nvertice));
-    panel.textBox("Transitorio").setText("0");
+    Explorer::write(c.para, s.a);
+    effek.setText("0");
+    effev.setText(numberText(nvertice));
+    c.Transitorio.setText("0");
     bx0 = s.xvecchia;
     bxmin = s.xmin;
     bxmax = s.xmax;
@@ -109,13 +108,12 @@ void Parvola::valoriiniziali()
 void Parvola::cambiaK()
 {
     line::statolinea& s = explorer.stato;
-    Form& panel = explorer.mainpanel;
-    const std::int16_t k = toInt16(val(panel.textBox("effek").text()));
+    const std::int16_t k = toInt16(val(effek.text()));
     (void)checkedAdd(k, std::int16_t(-1));
     s.k = k;
     if (k <= 1) {
-        s.a = rules::leggivalore(panel.textBox("para").text());
-        s.xvecchia = rules::leggivalore(panel.textBox("xstart").text());
+        s.a = rules::leggivalore(explorer.controls.para.text());
+        s.xvecchia = rules::leggivalore(explorer.controls.xstart.text());
         explorer.preparagrafici();
     } else {
         explorer.disegnagrafico();
@@ -123,7 +121,7 @@ void Parvola::cambiaK()
 }
 
 // The graph of f^k, computed whole before any of it is drawn.
-void Parvola::disegnaIterata()
+void Parvola::drawIterate()
 {
     const line::statolinea& s = explorer.stato;
     const auto punti =
@@ -141,12 +139,19 @@ void Parvola::iteratevertice()
 {
     const line::statolinea& s = explorer.stato;
     const double c = (Real(s.a) / 4.0).value();
-    nvertice = toInt16(val(explorer.mainpanel.textBox("effev").text()));
+    nvertice = toInt16(val(effev.text()));
     for (const double v : line::iterati([this](double x) { return mappa(x); }, c, nvertice))
         explorer.xvst.line(0, v, s.tmax, v);
 }
 
-void Parvola::guardia()
+void Parvola::afterTimeSeriesPoint()
+{
+    const double x = explorer.stato.xnuova;
+    xdiabif1.pset(0.5, x);
+    xdiabif2.pset(0.5, x);
+}
+
+void Parvola::afterNewPoint()
 {
     line::statolinea& s = explorer.stato;
     if (std::fabs(s.xnuova) > double(soglia)) {
@@ -158,7 +163,7 @@ void Parvola::guardia()
 // The side columns, cleared and scaled to the staircase's vertical range. They are
 // ready before the vertex lines are read, so that a vertex count the box cannot hold
 // leaves them usable.
-void Parvola::preparaColonne()
+void Parvola::afterPreparagrafici()
 {
     const line::statolinea& s = explorer.stato;
     for (Form* colonna : {&xdiabif1, &xdiabif2}) {
@@ -174,15 +179,15 @@ void Parvola::preparaColonne()
 // The dialog opens with the stored settings, each read back by its box's handler.
 void Parvola::apriDialogo()
 {
-    Form& d = datidiagbif;
-    d.textBox("vamin").setText(numberText(amin));
-    d.textBox("vamax").setText(numberText(amax));
-    d.textBox("vxmin").setText(numberText(bxmin));
-    d.textBox("vxmax").setText(numberText(bxmax));
-    d.textBox("vxstart").setText(numberText(bx0));
-    d.textBox("vtransitorio").setText(numberText(btransitorio));
-    d.textBox("vpuntifinito").setText(numberText(bpunti));
-    d.show();
+    const DialogBoxes& d = dialog;
+    d.vamin.setText(numberText(amin));
+    d.vamax.setText(numberText(amax));
+    d.vxmin.setText(numberText(bxmin));
+    d.vxmax.setText(numberText(bxmax));
+    d.vxstart.setText(numberText(bx0));
+    d.vtransitorio.setText(numberText(btransitorio));
+    d.vpuntifinito.setText(numberText(bpunti));
+    datidiagbif.show();
 }
 
 bool Parvola::sweepVoluto(std::uint32_t inizio) const
@@ -376,18 +381,6 @@ void Parvola::annulla()
     ++finiSweep_;
     diagbif.unload();
     datidiagbif.unload();
-}
-
-void Parvola::esci()
-{
-    ++finiSweep_;
-    explorer.xvst.unload();
-    explorer.diagscala.unload();
-    xdiabif1.unload();
-    xdiabif2.unload();
-    datidiagbif.unload();
-    diagbif.unload();
-    explorer.mainpanel.unload();
 }
 
 } // namespace parvola

@@ -9,6 +9,7 @@
 #include "line/explorer.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace parvola {
 
@@ -21,7 +22,7 @@ inline double logistica(double a, double x)
     return ((Real(x) * a) * (Real(1) - x)).value();
 }
 
-class Parvola {
+class Parvola final : public line::Program {
 public:
     explicit Parvola(display::Runtime& runtime);
 
@@ -37,22 +38,45 @@ public:
     double bx0 = 0.0, bxmin = 0.0, bxmax = 0.0, amin = 0.0, amax = 0.0;
     std::int32_t btransitorio = 0, bpunti = 0;
 
-    double mappa(double x) const { return logistica(explorer.stato.a, x); }
+    double mappa(double x) const override { return logistica(explorer.stato.a, x); }
 
     void iteratevertice();
     // The bifurcation sweep, one column per hand-over.
     void genera();
 
 private:
-    void valoriiniziali();
+    void valoriiniziali() override;
+    // The divergence guard.
+    void afterNewPoint() override;
+    // The vertex lines, drawn again over the cleared time series.
+    void afterTimeSeriesCleared() override { iteratevertice(); }
+    // The step's value in each side column.
+    void afterTimeSeriesPoint() override;
+    void drawIterate() override;
+    void afterPreparagrafici() override;
+    // The side columns take each new orbit's colour; the bifurcation diagram keeps its own.
+    std::vector<display::Form*> orbitWindows() override { return {&xdiabif1, &xdiabif2}; }
+    std::vector<display::Form*> ownWindows() override
+    {
+        return {&xdiabif1, &xdiabif2, &datidiagbif, &diagbif};
+    }
+    // Ends a running sweep.
+    void beforeExit() override { ++finiSweep_; }
+
     void cambiaK();
-    void disegnaIterata();
-    void guardia();
-    void preparaColonne();
     void apriDialogo();
     void annulla();
-    void esci();
     bool sweepVoluto(std::uint32_t inizio) const;
+
+    // The panel's own boxes and the dialog's, found when the program is built.
+    display::TextBox &effek, &effev;
+    struct DialogBoxes {
+        explicit DialogBoxes(display::Form& datidiagbif);
+        display::TextBox &vamin, &vamax, &vxmin, &vxmax, &vxstart, &vtransitorio, &vpuntifinito,
+            &pa, &px;
+        display::Button &Genera, &Annulla;
+    };
+    const DialogBoxes dialog;
 
     // Counts the requests to end running sweeps (Annulla, esci): a sweep goes on only
     // while the count stands where it found it.

@@ -85,6 +85,6 @@ std::vector<ControlDesign> panelControls()
     return c;
 }
 
-std::vector<MenuDesign> panelMenus() { return {{"file", "&File", {{"esci", "&esci"}}}}; }
+std::vector<MenuDesign> panelMenus() { return {plane::fileMenu()}; }
 
 } // namespace planix

@@ -1,10 +1,8 @@
 #include "planix.h"
 
-#include "display/program.h"
+#include "explorer/wiring.h"
 
 int main(int argc, char** argv)
 {
-    return display::runProgram(argc, argv, planix::title, [](display::Runtime& runtime) {
-        return std::make_shared<planix::Planix>(runtime);
-    });
+    return wiring::runProgram<planix::Planix>(argc, argv, planix::title);
 }

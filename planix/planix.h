@@ -9,7 +9,7 @@ namespace planix {
 
 inline constexpr const char* title = "planora";
 
-class Planix {
+class Planix final : public plane::Program {
 public:
     explicit Planix(display::Runtime& runtime);
 
@@ -17,13 +17,16 @@ public:
     double a11 = 0.0, a12 = 0.0, b1 = 0.0;
     double a21 = 0.0, a22 = 0.0, b2 = 0.0;
 
-    double mappax(double x, double y) const;
-    double mappay(double x, double y) const;
+    double mappax(double x, double y) const override;
+    double mappay(double x, double y) const override;
 
 private:
-    void valoriiniziali();
-    void avvisoOverflow();
-    void disegnaPasso(std::int32_t t);
+    void valoriiniziali() override;
+    // The overflow warning, once the new point is known.
+    void afterNewPoint() override;
+
+    // The coefficient boxes, in the order the defaults fill them.
+    display::TextBox &para11, &para12, &para21, &para22, &parb1, &parb2;
 };
 
 } // namespace planix

@@ -1,10 +1,8 @@
 #include "slopex.h"
 
-#include "display/program.h"
+#include "explorer/wiring.h"
 
 int main(int argc, char** argv)
 {
-    return display::runProgram(argc, argv, slopex::title, [](display::Runtime& runtime) {
-        return std::make_shared<slopex::Slopex>(runtime);
-    });
+    return wiring::runProgram<slopex::Slopex>(argc, argv, slopex::title);
 }

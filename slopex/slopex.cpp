@@ -8,54 +8,46 @@
 
 namespace slopex {
 
+// The box's text is read as Val reads it and kept as typed: "07" runs 7 steps once.
 Slopex::Slopex(display::Runtime& runtime)
-    : explorer(runtime, panelDesign(), diagscalaDesign(), xvstDesign(),
-               {.axes = false, .diagonalStyle = display::Surface::Dotted})
-{
-    explorer.mappa = [this](double x) { return mappa(x); };
-    explorer.valoriiniziali = [this] { valoriiniziali(); };
-    explorer.inizioTempo = [this] { return tmin; };
-    explorer.transitorio = [this] { leggiTransitorio(); };
-    auto& tmi = explorer.mainpanel.wire<display::TextBox>("tmi");
-    tmi.onChange = [this, &tmi] { tmin = rules::leggivalore(tmi.text()); };
-}
+    : explorer(runtime, *this,
+               {.panel = panelDesign(),
+                .diagscala = diagscalaDesign(),
+                .xvst = xvstDesign(),
+                .axes = false,
+                .diagonalStyle = display::Surface::Dotted,
+                .resetButton = "reset",
+                .loopAndStop = false,
+                .mouseReadout = false,
+                .transientBox = line::TransientBox::KeptAsTyped}),
+      tmi(explorer.followBox("tmi", tmin))
+{}
 
 double Slopex::mappa(double x) const { return (display::Real(x) * explorer.stato.a).value(); }
 
 void Slopex::valoriiniziali()
 {
     line::statolinea& s = explorer.stato;
+    const line::PanelControls& c = explorer.controls;
+    using line::Explorer;
     s.xmin = -10;
     s.xmax = 10;
-    explorer.scrivi("xmi", s.xmin);
-    explorer.scrivi("xma", s.xmax);
+    Explorer::write(c.xmi, s.xmin);
+    Explorer::write(c.xma, s.xmax);
     s.ymin = -10;
     s.ymax = 10;
-    explorer.scrivi("ymi", s.ymin);
-    explorer.scrivi("yma", s.ymax);
+    Explorer::write(c.ymi, s.ymin);
+    Explorer::write(c.yma, s.ymax);
     tmin = 0;
     s.tmax = 30;
-    explorer.scrivi("tmi", tmin);
-    explorer.scrivi("tma", s.tmax);
+    Explorer::write(tmi, tmin);
+    Explorer::write(c.tma, s.tmax);
     s.xvecchia = 0.2;
-    explorer.scrivi("xstart", s.xvecchia);
+    Explorer::write(c.xstart, s.xvecchia);
     s.a = 1.2;
-    explorer.scrivi("para", s.a);
-    transitorio = 0;
-    explorer.mainpanel.textBox("Transitorio").setText("0");
-}
-
-// The count is read as Val reads it and the box keeps what was typed: "07" runs 7
-// steps once.
-void Slopex::leggiTransitorio()
-{
-    line::statolinea& s = explorer.stato;
-    transitorio = display::toInt32(display::val(explorer.mainpanel.textBox("Transitorio").text()));
-    rules::repeatSteps(display::toInt16(double(transitorio)), s.iterazione, [&] {
-        s.xnuova = mappa(s.xvecchia);
-        s.xvecchia = s.xnuova;
-    });
-    s.iterazione = transitorio;
+    Explorer::write(c.para, s.a);
+    s.transitorio = 0;
+    c.Transitorio.setText("0");
 }
 
 } // namespace slopex

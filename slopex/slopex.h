@@ -5,25 +5,24 @@
 
 #include "line/explorer.h"
 
-#include <cstdint>
-
 namespace slopex {
 
 inline constexpr const char* title = "slopex";
 
-class Slopex {
+class Slopex final : public line::Program {
 public:
     explicit Slopex(display::Runtime& runtime);
 
     line::Explorer explorer;
-    double tmin = 0.0;            // left end of the time axis
-    std::int32_t transitorio = 0; // the transient count last read
+    double tmin = 0.0; // left end of the time axis
 
-    double mappa(double x) const;
+    double mappa(double x) const override;
 
 private:
-    void valoriiniziali();
-    void leggiTransitorio();
+    void valoriiniziali() override;
+    double timeAxisStart() const override { return tmin; }
+
+    display::TextBox& tmi;
 };
 
 } // namespace slopex

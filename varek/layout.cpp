@@ -48,6 +48,6 @@ std::vector<ControlDesign> panelControls()
     return c;
 }
 
-std::vector<MenuDesign> panelMenus() { return {{"file", "&File", {{"esci", "&esci"}}}}; }
+std::vector<MenuDesign> panelMenus() { return {plane::fileMenu()}; }
 
 } // namespace varek

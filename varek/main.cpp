@@ -1,12 +1,10 @@
 #include "varek.h"
 
-#include "display/program.h"
+#include "explorer/wiring.h"
 
 // VAREK_BUILD picks this executable's row of the builds table.
 int main(int argc, char** argv)
 {
     const varek::Build& build = varek::builds[VAREK_BUILD];
-    return display::runProgram(argc, argv, build.title, [&build](display::Runtime& runtime) {
-        return std::make_shared<varek::Varek>(runtime, build);
-    });
+    return wiring::runProgram<varek::Varek>(argc, argv, build.title, build);
 }

@@ -14,7 +14,7 @@
 
 namespace varek {
 
-class Varek {
+class Varek final : public plane::Program {
 public:
     Varek(display::Runtime& runtime, const Build& build);
 
@@ -22,9 +22,12 @@ public:
     plane::Explorer explorer;
     double a = 0.0, b = 0.0;
 
-    double mappax(double x, double y) const { return (display::Real(x) * a + y).value(); }
+    double mappax(double x, double y) const override { return (display::Real(x) * a + y).value(); }
     // The square is x multiplied by itself.
-    double mappay(double x, double /*y*/) const { return (display::Real(x) * x + b).value(); }
+    double mappay(double x, double /*y*/) const override
+    {
+        return (display::Real(x) * x + b).value();
+    }
 
     // How this build's scan differs from the common one: the width left as it is, the
     // escape test on the point before each step, the build's mark colour.
@@ -35,10 +38,12 @@ public:
     void tracciabacini();
 
 private:
-    void valoriiniziali();
-    void disegnabile() const;
-    void disegnaPasso(std::int32_t t);
-    display::Color coloreCasuale(std::int16_t& contacolore) const;
+    void valoriiniziali() override;
+    // Fails the step whose points cannot be drawn, before anything of it is shown.
+    void afterNewPoint() override;
+    display::Color startXColour(std::int16_t& contacolore) override;
+
+    display::TextBox &para11, &para22;
 };
 
 } // namespace varek

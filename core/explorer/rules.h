@@ -38,31 +38,15 @@ template <typename Step> void repeatSteps(std::int16_t k, Step&& step)
         step();
 }
 
-// The same for a transient: a step that fails stops it, with the counter at the steps
-// done, so that it matches the point they left. Each step must change the point only
-// once it has all of it.
-template <typename Step> void repeatSteps(std::int16_t k, std::int32_t& iterazione, Step&& step)
-{
-    std::int32_t done = 0;
-    try {
-        repeatSteps(k, [&] {
-            step();
-            ++done;
-        });
-    } catch (const display::RuntimeError&) {
-        iterazione = done;
-        throw;
-    }
-}
-
 // The transient box: its text is rewritten as Val reads it (a rewrite that changes it
-// re-enters the box's handler at once, before the steps here), then that many steps run
-// from the current point and the counter takes the count.
-template <typename Step>
-void runTransient(display::TextBox& box, std::int32_t& iterazione, Step&& step)
+// re-enters the box's handler at once, before the steps here), then `run(k)` runs that
+// many steps from the current point and the counter takes the count. A run that fails
+// must leave the counter at the steps it did, matching the point they left.
+template <typename Run>
+void runTransient(display::TextBox& box, std::int32_t& iterazione, Run&& run)
 {
     box.setText(display::numberText(display::val(box.text())));
-    repeatSteps(display::toInt16(box.text()), iterazione, step);
+    run(display::toInt16(box.text()));
     iterazione = display::toInt32(box.text());
 }
 

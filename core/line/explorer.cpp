@@ -3,149 +3,168 @@
 #include "display/checked.h"
 #include "display/conversions.h"
 #include "explorer/rules.h"
+#include "explorer/wiring.h"
+
+#include <QScopeGuard>
 
 namespace line {
 
 using namespace display;
+using wiring::find;
 
-Explorer::Explorer(Runtime& rt, FormDesign panel, FormDesign diagscalaDesign, FormDesign xvstDesign,
-                   Look look)
-    : runtime(rt), mainpanel(rt.declareForm(std::move(panel))),
-      diagscala(rt.declareForm(std::move(diagscalaDesign))),
-      xvst(rt.declareForm(std::move(xvstDesign))), look(look)
+PanelControls::PanelControls(Form& f, const Settings& settings)
+    : para(find<TextBox>(f, "para")), xstart(find<TextBox>(f, "xstart")),
+      Transitorio(find<TextBox>(f, "Transitorio")), xold(find<TextBox>(f, "xold")),
+      xnew(find<TextBox>(f, "xnew")), iterazioni(find<TextBox>(f, "iterazioni")),
+      xmi(find<TextBox>(f, "xmi")), xma(find<TextBox>(f, "xma")), ymi(find<TextBox>(f, "ymi")),
+      yma(find<TextBox>(f, "yma")), tma(find<TextBox>(f, "tma")), linea(find<CheckBox>(f, "linea")),
+      punto(find<CheckBox>(f, "punto")), next(find<Button>(f, "next")),
+      reset(find<Button>(f, QString::fromLatin1(settings.resetButton))),
+      loop(settings.loopAndStop ? &find<Button>(f, "loop") : nullptr),
+      stop(settings.loopAndStop ? &find<Button>(f, "stop") : nullptr),
+      Mousex(settings.mouseReadout ? &find<TextBox>(f, "Mousex") : nullptr),
+      Mousey(settings.mouseReadout ? &find<TextBox>(f, "Mousey") : nullptr),
+      esci(wiring::findMenu(f, "esci"))
+{}
+
+Explorer::Explorer(Runtime& rt, Program& program, Settings settings)
+    : runtime(rt), mainpanel(rt.declareForm(std::move(settings.panel))),
+      diagscala(rt.declareForm(std::move(settings.diagscala))),
+      xvst(rt.declareForm(std::move(settings.xvst))), controls(mainpanel, settings),
+      program_(program), axes_(settings.axes), diagonalStyle_(settings.diagonalStyle),
+      transientBox_(settings.transientBox)
 {
-    transitorio = [this] { transitorioComune(); };
-
+    const PanelControls& c = controls;
     mainpanel.onLoad = [this] {
-        if (valoriiniziali)
-            valoriiniziali();
+        program_.valoriiniziali();
         preparagrafici();
     };
-    mainpanel.wire<Button>("next").onClick = [this] { itera(); };
-    // "Reset" in one program, "reset" in the other.
-    for (const char* name : {"Reset", "reset"})
-        if (mainpanel.findControl(name))
-            mainpanel.wire<Button>(name).onClick = [this] { reset(); };
-    if (mainpanel.findControl("loop")) {
-        mainpanel.wire<Button>("loop").onClick = [this] { loop(); };
-        mainpanel.wire<Button>("stop").onClick = [this] { stato.fermo = 1; };
+    c.next.onClick = [this] { itera(); };
+    c.reset.onClick = [this] { reset(); };
+    if (c.loop) {
+        c.loop->onClick = [this] { loop(); };
+        c.stop->onClick = [this] { stato.fermo = 1; };
     }
-    mainpanel.wire<TextBox>("xstart").onChange = [this] { cambiaInizio(); };
-    mainpanel.wire<TextBox>("Transitorio").onChange = [this] { transitorio(); };
-    collegaValore("para", stato.a);
-    collegaValore("xmi", stato.xmin);
-    collegaValore("xma", stato.xmax);
-    collegaValore("ymi", stato.ymin);
-    collegaValore("yma", stato.ymax);
-    collegaValore("tma", stato.tmax);
-    mainpanel.wire<MenuEntry>("esci").onClick = [this] { esci(); };
-    if (mainpanel.findControl("Mousex"))
+    c.xstart.onChange = [this] { startPointChanged(); };
+    c.Transitorio.onChange = [this] { runTransient(); };
+    rules::follow(c.para, stato.a);
+    rules::follow(c.xmi, stato.xmin);
+    rules::follow(c.xma, stato.xmax);
+    rules::follow(c.ymi, stato.ymin);
+    rules::follow(c.yma, stato.ymax);
+    rules::follow(c.tma, stato.tmax);
+    c.esci.onClick = [this] { esci(); };
+    if (c.Mousex)
         diagscala.onMouseMove = [this](int, double x, double y) {
-            box("Mousex").setText(singleText(float(x)));
-            box("Mousey").setText(singleText(float(y)));
+            controls.Mousex->setText(singleText(float(x)));
+            controls.Mousey->setText(singleText(float(y)));
         };
 }
 
-void Explorer::collegaValore(const QString& name, double& field)
+TextBox& Explorer::followBox(const QString& name, double& field)
 {
-    rules::follow(mainpanel.wire<TextBox>(name), field);
+    TextBox& box = find<TextBox>(mainpanel, name);
+    rules::follow(box, field);
+    return box;
 }
 
-void Explorer::scrivi(const QString& name, double value) { box(name).setText(numberText(value)); }
+void Explorer::write(TextBox& box, double value) { box.setText(numberText(value)); }
 
 void Explorer::preparagrafici()
 {
     const statolinea& s = stato;
+    const double tmin = program_.timeAxisStart();
     // Ranges that cannot be scaled fail here, while the pictures and the orbit stand.
-    rules::checkScales({{s.xmin, s.ymax, s.xmax, s.ymin},
-                        {inizioTempo ? inizioTempo() : 0.0, s.ymax, s.tmax, s.ymin}});
-    box("xold").setText(QString());
-    box("xnew").setText(QString());
+    rules::checkScales({{s.xmin, s.ymax, s.xmax, s.ymin}, {tmin, s.ymax, s.tmax, s.ymin}});
+    controls.xold.setText(QString());
+    controls.xnew.setText(QString());
 
     diagscala.cls();
     diagscala.setForeColor(1);
     diagscala.scale(s.xmin, s.ymax, s.xmax, s.ymin);
     diagscala.show();
-    if (look.axes) {
+    if (axes_) {
         diagscala.setForeColor(5);
         diagscala.setDrawWidth(1);
         diagscala.line(s.xmin, 0, s.xmax, 0);
         diagscala.line(0, s.ymin, 0, s.ymax);
     }
     diagscala.setDrawWidth(1);
-    diagscala.setDrawStyle(look.diagonalStyle);
+    diagscala.setDrawStyle(diagonalStyle_);
     diagscala.line(s.xmin, s.xmin, s.xmax, s.xmax);
     diagscala.setDrawStyle(Surface::Solid);
     disegnagrafico();
 
     xvst.cls();
     xvst.setForeColor(1);
-    xvst.scale(inizioTempo ? inizioTempo() : 0.0, s.ymax, s.tmax, s.ymin);
+    xvst.scale(program_.timeAxisStart(), s.ymax, s.tmax, s.ymin);
     xvst.show();
-    if (dopoPreparagrafici)
-        dopoPreparagrafici();
+    program_.afterPreparagrafici();
 }
 
-// The graph of f sampled at 1500 equal steps, x carried by repeated addition of the
-// step. A range whose step is zero, or too small to move x, has no graph to draw.
+// The graph of f, 2 pixels wide: a dot at the first sample, then a line to each next.
 void Explorer::disegnagrafico()
 {
     const statolinea& s = stato;
-    const double h = (Real(s.xmax) - s.xmin).value() / 1500.0;
-    if (!rules::sumMoves(s.xmin, s.xmax, h))
+    bool first = true;
+    const bool drawn = sampleGraph(program_, s.xmin, s.xmax, [&](double x, double y) {
+        if (first) {
+            diagscala.setDrawWidth(2);
+            diagscala.pset(x, y);
+            first = false;
+        } else {
+            diagscala.lineTo(x, y);
+        }
+    });
+    if (!drawn)
         return;
-    diagscala.setDrawWidth(2);
-    diagscala.pset(s.xmin, mappa(s.xmin));
-    for (double x = s.xmin + h; h > 0.0 ? x <= s.xmax : x >= s.xmax; x += h)
-        diagscala.lineTo(x, mappa(x));
-    if (s.k != 0 && disegnaIterata)
-        disegnaIterata();
+    if (s.k != 0)
+        program_.drawIterate();
     diagscala.setDrawWidth(1);
 }
 
-std::int32_t Explorer::periodo() const { return toInt32(stato.tmax); }
+std::int32_t Explorer::period() const { return toInt32(stato.tmax); }
 
 void Explorer::itera()
 {
     statolinea& s = stato;
+    const PanelControls& c = controls;
     rules::Undo undo;
     undo.keep(s.iterazione);
     undo.keep(s.xvecchia);
     undo.keep(s.xnuova);
-    for (const char* name : {"iterazioni", "xold", "xnew"})
-        undo.keep(box(QString::fromLatin1(name)));
+    for (TextBox* box : {&c.iterazioni, &c.xold, &c.xnew})
+        undo.keep(*box);
     undo.keep(diagscala);
     undo.keep(xvst);
-    for (Form* window : altreFinestre)
+    for (Form* window : program_.orbitWindows())
         undo.keep(*window);
-    rules::undoIfFails(undo, [this] { passo(); });
+    rules::undoIfFails(undo, [this] { step(); });
 }
 
-void Explorer::passo()
+void Explorer::step()
 {
     statolinea& s = stato;
+    const PanelControls& c = controls;
     s.iterazione = checkedAdd(s.iterazione, std::int32_t(1));
-    if (checkedMod(s.iterazione, periodo()) == 0) {
+    if (checkedMod(s.iterazione, period()) == 0) {
         xvst.cls();
-        if (dopoCancellazione)
-            dopoCancellazione();
+        program_.afterTimeSeriesCleared();
     }
-    box("iterazioni").setText(numberText(s.iterazione));
-    scrivi("xold", s.xvecchia);
-    s.xnuova = mappa(s.xvecchia);
-    if (dopoNuovoPunto)
-        dopoNuovoPunto();
-    scrivi("xnew", s.xnuova);
+    c.iterazioni.setText(numberText(s.iterazione));
+    write(c.xold, s.xvecchia);
+    s.xnuova = line::step(program_, s.xvecchia);
+    program_.afterNewPoint();
+    write(c.xnew, s.xnuova);
 
-    const std::int32_t t = checkedMod(s.iterazione, periodo());
-    if (mainpanel.checkBox("linea").checked())
+    const std::int32_t t = checkedMod(s.iterazione, period());
+    if (c.linea.checked())
         xvst.line(double(t) - 1.0, s.xvecchia, t, s.xnuova);
-    if (mainpanel.checkBox("punto").checked()) {
+    if (c.punto.checked()) {
         xvst.setDrawWidth(4);
         xvst.pset(t, s.xnuova);
     }
-    if (dopoPunto)
-        dopoPunto();
+    program_.afterTimeSeriesPoint();
     xvst.setDrawWidth(1);
 
     // The stair: up or down to the graph, then across to the diagonal.
@@ -162,40 +181,54 @@ void Explorer::loop()
 void Explorer::reset()
 {
     preparagrafici();
-    cambiaInizio();
+    startPointChanged();
 }
 
-void Explorer::cambiaInizio()
+void Explorer::startPointChanged()
 {
     statolinea& s = stato;
-    s.xvecchia = rules::leggivalore(box("xstart").text());
-    box("xold").setText(QString());
-    box("xnew").setText(QString());
+    s.xvecchia = rules::leggivalore(controls.xstart.text());
+    controls.xold.setText(QString());
+    controls.xnew.setText(QString());
     s.iterazione = 0;
-    transitorio();
+    runTransient();
     const Color colour = rules::nextOrbitColour(s.contacolore);
     diagscala.setForeColor(colour);
     xvst.setForeColor(colour);
-    for (Form* f : altreFinestre)
-        if (f->isPlot())
-            f->setForeColor(colour);
+    for (Form* f : program_.orbitWindows())
+        f->setForeColor(colour);
 }
 
-// Rewriting the box re-enters this handler at once, before the steps below.
-void Explorer::transitorioComune()
+// The transient from the current point, nothing shown. A step that fails stops it with
+// the point and the counter at the steps done.
+void Explorer::runTransient()
 {
     statolinea& s = stato;
-    rules::runTransient(box("Transitorio"), s.iterazione, [&] {
-        s.xnuova = mappa(s.xvecchia);
-        s.xvecchia = s.xnuova;
-    });
+    const auto run = [&](std::int16_t k) {
+        Orbit orbit{s.xvecchia};
+        const auto keep = qScopeGuard([&] {
+            if (orbit.steps > 0)
+                s.xnuova = s.xvecchia = orbit.x;
+            s.iterazione = orbit.steps;
+        });
+        advance(program_, orbit, k);
+    };
+    if (transientBox_ == TransientBox::Rewritten) {
+        // Rewriting the box re-enters this handler at once, before the steps.
+        rules::runTransient(controls.Transitorio, s.iterazione, run);
+        return;
+    }
+    s.transitorio = toInt32(val(controls.Transitorio.text()));
+    run(toInt16(double(s.transitorio)));
+    s.iterazione = s.transitorio;
 }
 
 void Explorer::esci()
 {
+    program_.beforeExit();
     xvst.unload();
     diagscala.unload();
-    for (Form* f : altreFinestre)
+    for (Form* f : program_.ownWindows())
         f->unload();
     mainpanel.unload();
 }

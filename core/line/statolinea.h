@@ -16,6 +16,7 @@ struct statolinea {
     std::int16_t contacolore = 0; // counts start-point changes; picks the orbit colour
     std::int16_t fermo = 0;       // 1 asks a running Loop to end
     std::int16_t k = 0;           // order of the iterate drawn after the graph of f
+    std::int32_t transitorio = 0; // the transient count last read, where the box keeps it as typed
 };
 
 } // namespace line

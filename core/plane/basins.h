@@ -3,10 +3,12 @@
 // The escape-time basin scan `tracciabacini`: from every point of a fine grid over the
 // phase plane the map runs up to 30 steps, and the start point is marked where its orbit
 // leaves the diamond |x| + |y| <= 100. What stays unmarked approximates the basin of
-// the bounded orbits. The scan hands over once per column and leaves the current point
-// as it found it.
+// the bounded orbits. The grid and the escape test are pure functions of the map, which
+// the explorer's scan, the tests and the benchmarks share; the scan adds the marks, a
+// hand-over once per column, and leaves the current point as it found it.
 
 #include "explorer.h"
+#include "orbit.h"
 
 #include "display/checked.h"
 #include "display/palette.h"
@@ -40,33 +42,62 @@ struct BasinAxis {
     double step, first, limit;
 };
 
+// The scan's working point: the point before the last step and the point it gave.
+struct BasinWork {
+    double xv = 0.0, yv = 0.0, xn = 0.0, yn = 0.0;
+};
+
 // Runs the map from (x, y) for up to 30 steps; true when the orbit leaves the diamond.
-// The working point is left in (xv, yv, xn, yn).
-template <bool testBeforeStep, typename Map>
-inline bool escapes(Map& map, double x, double y, double& xv, double& yv, double& xn, double& yn)
+// The working point is left in `work`.
+template <bool testBeforeStep, Map M>
+inline bool escapes(const M& map, double x, double y, BasinWork& work)
 {
     const auto outside = [](double a, double b) { return std::fabs(a) + std::fabs(b) > 100.0; };
-    double px = x, py = y, nx = xn, ny = yn;
+    Point p{x, y}, n{work.xn, work.yn};
     bool escaped = false;
     for (int round = 0; round < 30; ++round) {
-        map(px, py, nx, ny);
-        if (testBeforeStep ? outside(px, py) : outside(nx, ny)) {
+        n = step(map, p);
+        if (testBeforeStep ? outside(p.x, p.y) : outside(n.x, n.y)) {
             escaped = true;
             break;
         }
-        px = nx;
-        py = ny;
+        p = n;
     }
-    xv = px;
-    yv = py;
-    xn = nx;
-    yn = ny;
+    work = {p.x, p.y, n.x, n.y};
     return escaped;
 }
 
-// `map(x, y, xnuova, ynuova)` computes one step of the program's map.
-template <typename Map>
-void tracciabacini(Explorer& explorer, Map&& map, const BasinRules& basinRules = {})
+// One column of the grid at x: the escape test from every row, `mark(y)` for each start
+// point that escapes.
+template <Map M, typename Mark>
+void scanColumn(const M& map, double x, const BasinAxis& rows, bool testBeforeStep, BasinWork& work,
+                Mark&& mark)
+{
+    // Called through a pointer, not inlined: the column loop then keeps its values in
+    // registers, which makes the whole scan markedly faster.
+    const auto test = testBeforeStep ? &escapes<true, M> : &escapes<false, M>;
+    for (double y = rows.first; rows.within(y); y += rows.step)
+        if (test(map, x, y, work))
+            mark(y);
+}
+
+// The whole grid over the ranges, column by column: `mark(x, y)` for each start point
+// that escapes. No grid where either range has none.
+template <Map M, typename Mark>
+void scanGrid(const M& map, double xmin, double xmax, double ymin, double ymax, bool testBeforeStep,
+              BasinWork& work, Mark&& mark)
+{
+    const BasinAxis columns(xmin, xmax), rows(ymin, ymax);
+    if (columns.empty() || rows.empty())
+        return;
+    for (double x = columns.first; columns.within(x); x += columns.step)
+        scanColumn(map, x, rows, testBeforeStep, work, [&](double y) { mark(x, y); });
+}
+
+// The scan on the explorer's phase plane, over its ranges as they stand: a one-pixel
+// mark in the rules' colour at each escaping start point, over what is drawn already.
+template <Map M>
+void tracciabacini(Explorer& explorer, const M& map, const BasinRules& basinRules = {})
 {
     statopiano& s = explorer.stato;
     display::Form& pianoxy = explorer.pianoxy;
@@ -88,28 +119,24 @@ void tracciabacini(Explorer& explorer, Map&& map, const BasinRules& basinRules =
     if (columns.empty() || rows.empty())
         return;
     const display::Color colour = display::qbColor(basinRules.markColour);
-    // Called through a pointer, not inlined: the column loop then keeps its values in
-    // registers, which makes the whole scan markedly faster.
-    const auto test = basinRules.testBeforeStep ? &escapes<true, Map> : &escapes<false, Map>;
 
     // The working point lives in locals while a column runs and is stored in the state
     // before each hand-over, where other handlers can see it.
-    double xv = s.xvecchia, yv = s.yvecchia, xn = s.xnuova, yn = s.ynuova;
+    BasinWork work{s.xvecchia, s.yvecchia, s.xnuova, s.ynuova};
     for (double x = columns.first; columns.within(x); x += columns.step) {
         {
             display::Surface::Marker marks = pianoxy.marker(colour);
-            for (double y = rows.first; rows.within(y); y += rows.step)
-                if (test(map, x, y, xv, yv, xn, yn))
-                    marks.mark(x, y);
+            scanColumn(map, x, rows, basinRules.testBeforeStep, work,
+                       [&](double y) { marks.mark(x, y); });
         }
-        s.xvecchia = xv;
-        s.yvecchia = yv;
-        s.xnuova = xn;
-        s.ynuova = yn;
+        s.xvecchia = work.xv;
+        s.yvecchia = work.yv;
+        s.xnuova = work.xn;
+        s.ynuova = work.yn;
         explorer.runtime.doEvents();
         // An Itera run meanwhile moved the working point; the next grid point resets it.
-        xn = s.xnuova;
-        yn = s.ynuova;
+        work.xn = s.xnuova;
+        work.yn = s.ynuova;
     }
 }
 

@@ -61,4 +61,6 @@ std::vector<ControlDesign> commonPanelControls()
     };
 }
 
+MenuDesign fileMenu() { return {"file", "&File", {{"esci", "&esci"}}}; }
+
 } // namespace plane

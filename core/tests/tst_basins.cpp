@@ -9,35 +9,56 @@
 
 #include <QtTest>
 
+#include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
 
-// A bare plane explorer with a map chosen by each test.
-struct Scan : testsupport::Session {
+// A bare plane explorer with a map chosen by each test: x' and y' as two functions.
+struct Scan : testsupport::Session, plane::Program {
+    using Coordinate = std::function<double(double, double)>;
+
     Scan(double xmin, double xmax, double ymin, double ymax)
-        : explorer(runtime, plane::commonPanelControls(), {}, {15120, 2805, 7050})
+        : ranges{xmin, xmax, ymin, ymax}, explorer(runtime, *this,
+                                                   {.panelControls = plane::commonPanelControls(),
+                                                    .panelMenus = {plane::fileMenu()},
+                                                    .sizes = {15120, 2805, 7050}})
     {
-        explorer.mappax = [](double x, double) { return x; };
-        explorer.mappay = [](double, double y) { return y; };
-        explorer.valoriiniziali = [&, xmin, xmax, ymin, ymax] {
-            explorer.scriviValoriComuni({"prova", xmin, xmax, ymin, ymax, 10, 0.25, 0.75});
-        };
         runtime.start();
         runtime.attachScript(nullptr); // hand-overs with no script: the scan runs whole
+    }
+    double mappax(double x, double y) const override { return fx(x, y); }
+    double mappay(double x, double y) const override { return fy(x, y); }
+    void valoriiniziali() override
+    {
+        explorer.writeCommonDefaults(
+            {"prova", ranges[0], ranges[1], ranges[2], ranges[3], 10, 0.25, 0.75});
+    }
+    // Scans with the map (x, y) -> (fx, fy).
+    void scan(Coordinate x, Coordinate y, const plane::BasinRules& rules = {})
+    {
+        fx = std::move(x);
+        fy = std::move(y);
+        plane::tracciabacini(explorer, *this, rules);
     }
     // Every grid point, in the order visited: the map sends each one out at once.
     std::vector<QPointF> grid()
     {
         std::vector<QPointF> points;
-        plane::tracciabacini(explorer, [&](double x, double y, double& xn, double& yn) {
-            points.emplace_back(x, y);
-            xn = 1000;
-            yn = 0;
-        });
+        scan(
+            [&](double x, double y) {
+                points.emplace_back(x, y);
+                return 1000.0;
+            },
+            [](double, double) { return 0.0; });
         return points;
     }
+
+    Coordinate fx = [](double x, double) { return x; };
+    Coordinate fy = [](double, double y) { return y; };
+    std::array<double, 4> ranges;
     plane::Explorer explorer;
 };
 
@@ -110,13 +131,7 @@ private slots:
         plane::BasinRules rules;
         rules.testBeforeStep = testBeforeStep;
         rules.markColour = 5;
-        plane::tracciabacini(
-            s.explorer,
-            [](double x, double y, double& xn, double& yn) {
-                xn = 2 * x;
-                yn = y;
-            },
-            rules);
+        s.scan([](double x, double) { return 2 * x; }, [](double, double y) { return y; }, rules);
         const display::Surface& picture = s.explorer.pianoxy.picture();
         QCOMPARE(picture.pixelAt(firstMarked, 0.5), display::toQRgb(display::qbColor(5)));
         QVERIFY(picture.pixelAt(lastUnmarked, 0.5) != display::toQRgb(display::qbColor(5)));
@@ -130,11 +145,12 @@ private slots:
         s.driver.append("set xmi 1e400\nidle 2000");
         std::size_t points = 0;
         s.runtime.raise([&] {
-            plane::tracciabacini(s.explorer, [&](double, double, double& xn, double& yn) {
-                ++points;
-                xn = 1000; // out at once: one call a grid point
-                yn = 0;
-            });
+            s.scan(
+                [&](double, double) {
+                    ++points;
+                    return 1000.0; // out at once: one call a grid point
+                },
+                [](double, double) { return 0.0; });
         });
         QCOMPARE(s.output, QString("error: Overflow\n"));
         QCOMPARE(points, std::size_t(996 * 996));
@@ -149,12 +165,13 @@ private slots:
         s.runtime.attachScript(&s.driver);
         s.driver.append("idle 2000");
         s.runtime.raise([&] {
-            plane::tracciabacini(s.explorer, [](double x, double y, double& xn, double& yn) {
-                if (x > 0.5)
-                    display::raiseOverflow();
-                xn = 1000;
-                yn = y;
-            });
+            s.scan(
+                [](double x, double) {
+                    if (x > 0.5)
+                        display::raiseOverflow();
+                    return 1000.0;
+                },
+                [](double, double y) { return y; });
         });
         QCOMPARE(s.output, QString("error: Overflow\n"));
         const display::Surface& picture = s.explorer.pianoxy.picture();
@@ -168,10 +185,7 @@ private slots:
     {
         Scan s(-200, 200, -200, 200);
         s.explorer.pianoxy.setDrawWidth(4);
-        plane::tracciabacini(s.explorer, [](double x, double y, double& xn, double& yn) {
-            xn = x;
-            yn = y;
-        });
+        s.scan([](double x, double) { return x; }, [](double, double y) { return y; });
         const display::Surface& picture = s.explorer.pianoxy.picture();
         QCOMPARE(picture.pixelAt(150, 150), grey); // outside the diamond from the start
         QCOMPARE(picture.pixelAt(20, 20), 0xFFFFFFFF);

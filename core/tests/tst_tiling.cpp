@@ -38,6 +38,17 @@ QString tilingFaults(plane::Explorer& e)
     return faults.join(QStringLiteral("; "));
 }
 
+// The identity map with the common defaults.
+struct Identity : plane::Program {
+    double mappax(double x, double) const override { return x; }
+    double mappay(double, double y) const override { return y; }
+    void valoriiniziali() override
+    {
+        explorer->writeCommonDefaults({QStringLiteral("prova"), 0, 1, 0, 1, 100, 0.5, 0.5});
+    }
+    plane::Explorer* explorer = nullptr;
+};
+
 } // namespace
 
 class TestTiling : public QObject {
@@ -49,10 +60,12 @@ private slots:
         if (QGuiApplication::platformName() == QLatin1String("offscreen"))
             QSKIP("needs a real display");
         Runtime rt("prova");
-        plane::Explorer e(rt, plane::commonPanelControls(), {}, {15120, 2805, 7050});
-        e.valoriiniziali = [&e] {
-            e.scriviValoriComuni({QStringLiteral("prova"), 0, 1, 0, 1, 100, 0.5, 0.5});
-        };
+        Identity program;
+        plane::Explorer e(rt, program,
+                          {.panelControls = plane::commonPanelControls(),
+                           .panelMenus = {plane::fileMenu()},
+                           .sizes = {15120, 2805, 7050}});
+        program.explorer = &e;
         int placedAgain = 0;
         const Handler rules = e.mainpanel.onFramed;
         QVERIFY(rules);

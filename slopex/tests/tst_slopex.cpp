@@ -106,10 +106,8 @@ private slots:
         Slopex p;
         QList<double> xs;
         auto& e = p.program.explorer;
-        e.mappa = [&](double x) {
-            xs << x;
-            return p.program.mappa(x);
-        };
+        // The samples that disegnagrafico draws.
+        line::sampleGraph(p.program, xmin, xmax, [&](double x, double) { xs << x; });
         e.stato.xmin = xmin;
         e.stato.xmax = xmax;
         e.diagscala.scale(-10, 10, 10, -10);
