@@ -2,31 +2,15 @@
 
 #include <QtTest>
 
-#include <QProcess>
+#include "headlessrun.h"
 
 namespace {
 
-struct Run {
-    int status;
-    QString out;
-    QString err;
-};
+using testsupport::Run;
 
 Run runPlanix(const QByteArray& script, const QString& locale)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("LANG");
-    env.remove("LC_NUMERIC");
-    env.insert("LC_ALL", locale);
-    process.setProcessEnvironment(env);
-    process.start(PLANIX_BINARY, {"--script", "-"});
-    process.write(script);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {-1, {}, {}};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return testsupport::runHeadless(QStringLiteral(PLANIX_BINARY), script, locale);
 }
 
 } // namespace

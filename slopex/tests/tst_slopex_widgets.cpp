@@ -62,12 +62,7 @@ private slots:
     {
         QFETCH(Locale, locale);
         QFETCH(QString, script);
-        const testsupport::Snapshot driven = play(Input::Driver, locale, script);
-        QVERIFY(!QTest::currentTestFailed());
-        QVERIFY2(!driven.events.isEmpty(), "the case raised no event");
-        const testsupport::Snapshot clicked = play(Input::Widgets, locale, script);
-        QVERIFY(!QTest::currentTestFailed());
-        testsupport::compareSnapshots(driven, clicked);
+        testsupport::checkSameBothWays([&](Input input) { return play(input, locale, script); });
     }
 };
 

@@ -2,29 +2,15 @@
 
 #include <QtTest>
 
-#include <QProcess>
+#include "headlessrun.h"
 
 namespace {
 
-struct Run {
-    int status;
-    QString out;
-};
+using testsupport::Run;
 
 Run runProgram(const QString& program, const QByteArray& script, const QString& locale)
 {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("LANG");
-    env.remove("LC_NUMERIC");
-    env.insert("LC_ALL", locale);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(PROGRAM_DIR "/") + program, {"--script", "-"});
-    process.write(script);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {-1, {}};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput())};
+    return testsupport::runHeadless(QStringLiteral(PROGRAM_DIR "/") + program, script, locale);
 }
 
 } // namespace

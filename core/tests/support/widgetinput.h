@@ -363,4 +363,18 @@ inline void compareSnapshots(const Snapshot& driven, const Snapshot& clicked)
                  qPrintable(QStringLiteral("picture %1 differs").arg(i)));
 }
 
+// Plays a case through the driver, then through the widgets, and compares the two;
+// `play(input)` plays it once on a program started afresh.
+inline void checkSameBothWays(const std::function<Snapshot(Input)>& play)
+{
+    const Snapshot driven = play(Input::Driver);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(!driven.events.isEmpty(), "the case raised no event");
+    const Snapshot clicked = play(Input::Widgets);
+    if (QTest::currentTestFailed())
+        return;
+    compareSnapshots(driven, clicked);
+}
+
 } // namespace testsupport
