@@ -23,6 +23,19 @@ public:
         : inv_(inventory), rng_(seed), scenarios_(scenarios)
     {}
 
+private:
+    int below(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng_)); }
+    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+    double uniform(double a, double b)
+    {
+        return std::uniform_real_distribution<double>(a, b)(rng_);
+    }
+    template <typename List> const auto& pick(const List& list)
+    {
+        return list[below(int(std::size(list)))];
+    }
+
+public:
     QStringList script(int actions)
     {
         QStringList lines;
@@ -66,17 +79,6 @@ public:
     }
 
 private:
-    int below(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng_)); }
-    bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
-    double uniform(double a, double b)
-    {
-        return std::uniform_real_distribution<double>(a, b)(rng_);
-    }
-    template <typename List> const auto& pick(const List& list)
-    {
-        return list[below(int(std::size(list)))];
-    }
-
     QString command()
     {
         // Weights: boxes and buttons are what a student mostly touches.
