@@ -177,20 +177,37 @@ private:
         }
     }
 
-    // One of the program's own ways into its deeper work, its placeholders filled in.
+    // One of the program's own ways into its deeper work, its placeholders filled in:
+    // "{x}" and "{y}" a fresh coordinate each, "{=x}" and "{=y}" the last one again (a
+    // press where the pointer was moved), "{n}" a count.
     QString scenario()
     {
         if (scenarios_.isEmpty())
             return {};
-        QString s = pick(scenarios_);
-        static const QString placeholders[] = {QStringLiteral("{x}"), QStringLiteral("{y}"),
-                                               QStringLiteral("{n}")};
-        for (const QString& p : placeholders)
-            for (qsizetype at = s.indexOf(p); at >= 0; at = s.indexOf(p, at))
-                s.replace(at, p.size(),
-                          p == placeholders[2]
-                              ? QString::number(1 + below(2500))
-                              : QString::number(uniform(-2.5, 4.5), 'g', chance(0.5) ? 6 : 17));
+        const QString& pattern = pick(scenarios_);
+        QString s, x, y;
+        for (qsizetype at = 0; at < pattern.size();) {
+            const qsizetype end = pattern.indexOf(QLatin1Char('}'), at);
+            if (pattern[at] != QLatin1Char('{') || end < 0) {
+                s += pattern[at++];
+                continue;
+            }
+            const QString name = pattern.mid(at + 1, end - at - 1);
+            const auto coordinate = [this] {
+                return QString::number(uniform(-2.5, 4.5), 'g', chance(0.5) ? 6 : 17);
+            };
+            if (name == QLatin1String("x"))
+                s += x = coordinate();
+            else if (name == QLatin1String("y"))
+                s += y = coordinate();
+            else if (name == QLatin1String("=x"))
+                s += x;
+            else if (name == QLatin1String("=y"))
+                s += y;
+            else
+                s += QString::number(1 + below(2500));
+            at = end + 1;
+        }
         return s;
     }
 

@@ -59,14 +59,17 @@ const QStringList parvolaScenarios{
     QStringLiteral("set mainpanel.para 50000\nset mainpanel.xstart 0.5\nclick mainpanel.next"),
 };
 
+// A left press where the pointer was moved: a pick reads the pointer's readout.
+#define VOLTARO_PICK "move Grafico {x} {y}\npress Grafico 1 {=x} {=y}\n"
+
 // The rotation lab: the rectangle and circle picks armed by "Inserire Estremi", their
 // sweeps under f^k, the scroll bars, the pop-up and saving.
 const QStringList voltaroScenarios{
-    QStringLiteral("click Gestione.Command3\npress Grafico 1 {x} {y}\npress Grafico 1 {x} {y}\n"
+    QStringLiteral("click Gestione.Command3\n" VOLTARO_PICK VOLTARO_PICK
                    "click Gestione.Command15"),
-    QStringLiteral("click Gestione.Command4\npress Grafico 1 {x} {y}\nclick Gestione.Command16"),
-    QStringLiteral("click Gestione.Command3\nclick Gestione.Command4\npress Grafico 1 {x} {y}\n"
-                   "press Grafico 1 {x} {y}\npress Grafico 1 {x} {y}"),
+    QStringLiteral("click Gestione.Command4\n" VOLTARO_PICK "click Gestione.Command16"),
+    QStringLiteral("click Gestione.Command3\nclick Gestione.Command4\n" VOLTARO_PICK VOLTARO_PICK
+                       VOLTARO_PICK),
     QStringLiteral("click Gestione.Command15"),
     QStringLiteral("click Gestione.Command16"),
     QStringLiteral("set Gestione.TextRay {x}\nclick Gestione.Command16"),
@@ -74,8 +77,8 @@ const QStringList voltaroScenarios{
     QStringLiteral("set Gestione.TextNITCER {n}\nclick Gestione.Command16"),
     QStringLiteral("value Gestione.HScroll1 {n}"),
     QStringLiteral("value Gestione.HScroll2 {n}"),
-    QStringLiteral("choose mnChiudi(1)\nmove Grafico {x} {y}\npress Grafico 2 {x} {y}"),
-    QStringLiteral("choose Saddle\npress Grafico 2 {x} {y}"),
+    QStringLiteral("choose mnChiudi(1)\nmove Grafico {x} {y}\npress Grafico 2 {=x} {=y}"),
+    QStringLiteral("choose Saddle\nmove Grafico {x} {y}\npress Grafico 2 {=x} {=y}"),
     QStringLiteral("press Grafico 2 {x} {y}"),
     QStringLiteral("answer Grafico{n}\nclick Gestione.SaveGraf"),
     QStringLiteral("accept\nclick Gestione.SaveGraf"),
@@ -83,6 +86,8 @@ const QStringList voltaroScenarios{
     QStringLiteral("set Gestione.TextTrans {x}\nclick Gestione.Command1"),
     QStringLiteral("set Gestione.TextTot {n}\nclick Gestione.Command1"),
 };
+
+#undef VOLTARO_PICK
 
 } // namespace
 
