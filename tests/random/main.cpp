@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -123,6 +124,12 @@ public:
         wallStart_ = wall();
         budget_ = qint64(seconds * 1000);
     }
+    // Work that hands over is live: the time counts again from here.
+    void feed()
+    {
+        cpuStart_ = cpu();
+        wallStart_ = wall();
+    }
     void disarm() { budget_ = 0; }
 
 private:
@@ -163,6 +170,11 @@ int runSession(const ProgramEntry& program, bool italian, const QString& script,
         [&](const QString& line) { errors += line + QLatin1Char('\n'); });
     runtime.attachScript(&driver);
     dog.arm(watchdog * (1 + actions / 20.0));
+    // A hand-over that fetches pending events fires this timer: long work that keeps the
+    // windows live (a sweep of millions of steps with `idle` passing hand-overs) is no hang.
+    QTimer live;
+    QObject::connect(&live, &QTimer::timeout, [&dog] { dog.feed(); });
+    live.start(100);
     runtime.start();
     driver.runToEnd();
     dog.disarm();
