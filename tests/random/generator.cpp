@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <iterator>
-#include <map>
 #include <random>
 
 namespace randominput {
@@ -20,27 +19,9 @@ void addMenu(const display::MenuEntry& entry, const QString& form, QStringList& 
 
 class Generator {
 public:
-    Generator(const Inventory& inventory, std::uint64_t seed, const KnownFaults& avoid)
-        : inv_(inventory), rng_(seed), avoid_(avoid)
+    Generator(const Inventory& inventory, std::uint64_t seed, const QStringList& scenarios)
+        : inv_(inventory), rng_(seed), scenarios_(scenarios)
     {}
-
-    QStringList script(int actions)
-    {
-        QStringList lines;
-        if (!avoid_.deepLoopNesting && !inv_.buttons.isEmpty() && chance(0.02)) {
-            // One button clicked without pause: a Loop clicked while Loops run nests them.
-            const QString button = inv_.buttons[below(int(inv_.buttons.size()))];
-            for (int i = 0; i < 2500; ++i)
-                lines << QStringLiteral("click ") + button;
-            return lines;
-        }
-        while (lines.size() < actions) {
-            const QString line = command();
-            if (!line.isEmpty())
-                lines << line;
-        }
-        return lines;
-    }
 
 private:
     int below(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng_)); }
@@ -54,10 +35,54 @@ private:
         return list[below(int(std::size(list)))];
     }
 
+public:
+    QStringList script(int actions)
+    {
+        QStringList lines;
+        if (!inv_.buttons.isEmpty() && chance(0.02)) {
+            // One button clicked without pause: a Loop clicked while Loops run nests them.
+            const QString button = inv_.buttons[below(int(inv_.buttons.size()))];
+            for (int i = 0; i < 2500; ++i)
+                lines << QStringLiteral("click ") + button;
+            return lines;
+        }
+        while (lines.size() < actions) {
+            const QString line = command();
+            if (!line.isEmpty())
+                lines << line.split(QLatin1Char('\n'));
+        }
+        // A count beyond int stops the script (status 2, its line named): only ever last,
+        // where the session runner expects that stop.
+        if (chance(0.03)) {
+            const QString wild = wildCount();
+            switch (below(4)) {
+            case 0:
+                lines << QStringLiteral("idle ") + wild;
+                break;
+            case 1:
+                if (!inv_.textBoxes.isEmpty())
+                    lines << QStringLiteral("back %1 %2").arg(pick(inv_.textBoxes), wild);
+                break;
+            case 2:
+                if (!inv_.scrollBars.isEmpty() || !inv_.checkBoxes.isEmpty())
+                    lines << QStringLiteral("value %1 %2")
+                                 .arg(inv_.scrollBars.isEmpty() ? pick(inv_.checkBoxes)
+                                                                : pick(inv_.scrollBars),
+                                      wild);
+                break;
+            default:
+                lines << QStringLiteral("press %1 %2 1 1").arg(pick(inv_.forms).name, wild);
+                break;
+            }
+        }
+        return lines;
+    }
+
+private:
     QString command()
     {
         // Weights: boxes and buttons are what a student mostly touches.
-        static constexpr int weights[] = {30, 5, 3, 18, 5, 3, 6, 6, 3, 6, 6, 5, 3, 2, 1};
+        static constexpr int weights[] = {30, 5, 3, 18, 5, 3, 6, 6, 3, 6, 6, 5, 3, 2, 1, 4};
         int total = 0;
         for (int w : weights)
             total += w;
@@ -71,21 +96,15 @@ private:
                 return {};
             {
                 const QString box = pick(inv_.textBoxes);
-                typed_[box] = 0;
                 return QStringLiteral("set ") + box + QLatin1Char(' ') + text();
             }
         case 1: { // type into a box, one key at a time
             if (inv_.textBoxes.isEmpty())
                 return {};
             const QString box = pick(inv_.textBoxes);
-            const QString keys = text().left(40);
             // Digits typed after a number the program wrote as "5.55555555555556E+15"
-            // lengthen its exponent: the family of long exponents.
-            if (avoid_.longExponents && typed_[box] + keys.size() > 12) {
-                typed_[box] = 0;
-                return QStringLiteral("set ") + box + QLatin1Char(' ') + keys;
-            }
-            typed_[box] += int(keys.size());
+            // lengthen its exponent.
+            const QString keys = text().left(40);
             return QStringLiteral("type ") + box + QLatin1Char(' ') + keys;
         }
         case 2:
@@ -126,17 +145,18 @@ private:
             if (inv_.popupEntries.isEmpty())
                 return {};
             return QStringLiteral("choose ") + pick(inv_.popupEntries);
-        case 9: // input arrives later: running work takes steps meanwhile
-            return QStringLiteral("idle ") + count(chance(0.1) ? 1200 : 300); // a whole scan
+        case 9: { // input arrives later: running work takes steps meanwhile
+            // Long enough, now and then, for a whole scan or sweep (a hand-over a column).
+            const double r = uniform(0, 1);
+            return QStringLiteral("idle ") + count(r < 0.75 ? 300 : r < 0.9 ? 1200 : 2500);
+        }
         case 10:
             return QStringLiteral("move %1 %2 %3")
-                .arg(pick(inv_.forms).name, coordinate(avoid_.pointerBeyondSingle),
-                     coordinate(avoid_.pointerBeyondSingle));
+                .arg(pick(inv_.forms).name, coordinate(), coordinate());
         case 11:
             return QStringLiteral("press %1 %2 %3 %4")
                 .arg(pick(inv_.forms).name, chance(0.9) ? QString::number(below(5)) : count(8),
-                     coordinate(avoid_.pointerBeyondSingle),
-                     coordinate(avoid_.pointerBeyondSingle));
+                     coordinate(), coordinate());
         case 12:
             if (inv_.readable.isEmpty())
                 return {};
@@ -148,30 +168,67 @@ private:
                     plots.push_back(f.name);
             if (plots.empty())
                 return {};
-            return QStringLiteral("pixel %1 %2 %3")
-                .arg(pick(plots), coordinate(avoid_.pixelOutsideTrap),
-                     coordinate(avoid_.pixelOutsideTrap));
+            return QStringLiteral("pixel %1 %2 %3").arg(pick(plots), coordinate(), coordinate());
         }
-        default:
+        case 14:
             return QStringLiteral("geometry ") + pick(inv_.forms).name;
+        default:
+            return scenario();
         }
     }
 
-    // A count for the driver: small mostly, now and then beyond int.
+    // One of the program's own ways into its deeper work, its placeholders filled in:
+    // "{x}" and "{y}" a fresh coordinate each, "{=x}" and "{=y}" the last one again (a
+    // press where the pointer was moved), "{n}" a count.
+    QString scenario()
+    {
+        if (scenarios_.isEmpty())
+            return {};
+        const QString& pattern = pick(scenarios_);
+        QString s, x, y;
+        for (qsizetype at = 0; at < pattern.size();) {
+            const qsizetype end = pattern.indexOf(QLatin1Char('}'), at);
+            if (pattern[at] != QLatin1Char('{') || end < 0) {
+                s += pattern[at++];
+                continue;
+            }
+            const QString name = pattern.mid(at + 1, end - at - 1);
+            const auto coordinate = [this] {
+                return QString::number(uniform(-2.5, 4.5), 'g', chance(0.5) ? 6 : 17);
+            };
+            if (name == QLatin1String("x"))
+                s += x = coordinate();
+            else if (name == QLatin1String("y"))
+                s += y = coordinate();
+            else if (name == QLatin1String("=x"))
+                s += x;
+            else if (name == QLatin1String("=y"))
+                s += y;
+            else
+                s += QString::number(1 + below(2500));
+            at = end + 1;
+        }
+        return s;
+    }
+
+    // A count for the driver beyond int.
+    QString wildCount()
+    {
+        static const char* const wild[] = {
+            "1e10", "-1e10", "3e9", "2147483648", "-2147483649", "1e300", "1e99999999999999999999"};
+        return QString::fromLatin1(pick(wild));
+    }
+
+    // A count for the driver: small mostly, now and then zero or below.
     QString count(int usual)
     {
-        if (!avoid_.driverCountsBeyondInt && chance(0.02)) {
-            static const char* const wild[] = {"1e10",       "-1e10",       "3e9",
-                                               "2147483648", "-2147483649", "1e300"};
-            return QString::fromLatin1(pick(wild));
-        }
         if (chance(0.05))
             return QString::number(below(3) - 3); // zero and below
         return QString::number(1 + below(usual));
     }
 
     // A number in the form the driver reads, of any size up to the limit.
-    QString coordinate(bool withinSingle)
+    QString coordinate()
     {
         const double sign = chance(0.5) ? -1.0 : 1.0;
         double magnitude = 0.0;
@@ -181,7 +238,7 @@ private:
         else if (r < 9)
             magnitude = std::pow(10.0, uniform(-5, 12));
         else
-            magnitude = std::pow(10.0, uniform(12, withinSingle ? 38 : 300));
+            magnitude = std::pow(10.0, uniform(12, chance(0.5) ? 38 : 300));
         return QString::number(sign * magnitude, 'g', chance(0.5) ? 6 : 17);
     }
 
@@ -200,8 +257,7 @@ private:
             value = std::pow(10.0, uniform(-6, 6));
             break;
         default:
-            value = std::pow(
-                10.0, uniform(avoid_.farSegments ? -30 : -320, avoid_.farSegments ? 12 : 308));
+            value = std::pow(10.0, uniform(-320, 308));
             break;
         }
         QString s = QString::number(sign * value, chance(0.5) ? 'g' : 'f', below(17) + 1);
@@ -292,21 +348,14 @@ private:
             QStringLiteral("1e-9223372036854775808"),
         };
         const int r = below(100);
-        if (r < 25) {
-            const QString t = pick(hostile);
-            bool finite = false;
-            const double v =
-                QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&finite);
-            if (avoid_.farSegments && finite && std::isfinite(v) && std::abs(v) > 1e12)
-                return number(); // a range or a start this far out draws far segments
-            return t;
-        }
+        if (r < 25)
+            return pick(hostile);
         if (r < 73)
             return number();
         if (r < 76) // ten thousand digits, in the integer part or after the separator
             return (chance(0.5) ? QStringLiteral("0,") : QString()) +
                    QString(10000, QLatin1Char(char('1' + below(9))));
-        if (r < 79 && !avoid_.longExponents)
+        if (r < 79)
             return pick(longExponents);
         if (r < 90) { // junk from characters a reader may trip on
             static const QString alphabet =
@@ -345,8 +394,7 @@ private:
 
     const Inventory& inv_;
     std::mt19937_64 rng_;
-    std::map<QString, int> typed_; // keys typed into each box since it was last set
-    KnownFaults avoid_;
+    QStringList scenarios_;
 };
 
 } // namespace
@@ -393,11 +441,11 @@ Inventory inventoryOf(display::Runtime& runtime)
 }
 
 QStringList generateScript(const Inventory& inventory, std::uint64_t seed, int actions,
-                           const KnownFaults& avoid)
+                           const QStringList& scenarios)
 {
     if (inventory.forms.empty())
         return {};
-    return Generator(inventory, seed, avoid).script(actions);
+    return Generator(inventory, seed, scenarios).script(actions);
 }
 
 } // namespace randominput

@@ -4,8 +4,6 @@
 // menus, found through the display layer) and a seeded script of driver commands that
 // uses all of it with hostile as well as ordinary values.
 
-#include "knownfaults.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -33,8 +31,10 @@ struct Inventory {
 // Walks the declared forms of a program that has been made but not necessarily started.
 Inventory inventoryOf(display::Runtime& runtime);
 
-// A script of about `actions` commands, the same for the same seed.
+// A script of about `actions` commands, the same for the same seed. `scenarios` are the
+// program's own ways into its deeper work (a dialog, a sweep, a pick): each a few command
+// lines, "{x}" and "{y}" standing for coordinates in and near a window, "{n}" for a count.
 QStringList generateScript(const Inventory& inventory, std::uint64_t seed, int actions,
-                           const KnownFaults& avoid);
+                           const QStringList& scenarios);
 
 } // namespace randominput

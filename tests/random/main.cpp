@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -34,7 +35,6 @@
 
 namespace {
 
-using randominput::KnownFaults;
 using randominput::ProgramEntry;
 
 // Exit statuses of a worker or a replay, besides a crash's own.
@@ -50,7 +50,6 @@ struct Options {
     double watchdog = 5; // processor seconds per 20 actions, generously
     bool keepGoing = false;
     bool shrink = true;
-    bool allInputs = false;
     int onlySession = -1;
     double shrinkSeconds = 300;
     // worker and replay
@@ -125,6 +124,12 @@ public:
         wallStart_ = wall();
         budget_ = qint64(seconds * 1000);
     }
+    // Work that hands over is live: the time counts again from here.
+    void feed()
+    {
+        cpuStart_ = cpu();
+        wallStart_ = wall();
+    }
     void disarm() { budget_ = 0; }
 
 private:
@@ -165,11 +170,21 @@ int runSession(const ProgramEntry& program, bool italian, const QString& script,
         [&](const QString& line) { errors += line + QLatin1Char('\n'); });
     runtime.attachScript(&driver);
     dog.arm(watchdog * (1 + actions / 20.0));
+    // A hand-over that fetches pending events fires this timer: long work that keeps the
+    // windows live (a sweep of millions of steps with `idle` passing hand-overs) is no hang.
+    QTimer live;
+    QObject::connect(&live, &QTimer::timeout, [&dog] { dog.feed(); });
+    live.start(100);
     runtime.start();
     driver.runToEnd();
     dog.disarm();
     runtime.attachScript(nullptr);
-    if (runtime.exitStatus() != 0) {
+    // A count beyond int, which the generator puts only last, stops the script as it must.
+    const QString lastLine = QStringLiteral("script line %1: count out of range")
+                                 .arg(script.count(QLatin1Char('\n')) + 1);
+    const bool stoppedByCount = runtime.exitStatus() == 2 && errors.startsWith(lastLine) &&
+                                errors.count(QLatin1Char('\n')) == 1;
+    if (runtime.exitStatus() != 0 && !stoppedByCount) {
         *why = QStringLiteral("exit status %1\n%2").arg(runtime.exitStatus()).arg(errors);
         return statusFailed;
     }
@@ -188,8 +203,7 @@ QStringList sessionScript(const ProgramEntry& program, const Options& o, int ses
     const randominput::Inventory inventory = randominput::inventoryOf(runtime);
     const std::uint64_t s = sessionSeed(o.seed, session);
     const int actions = 20 + int(s % 281); // up to 300: few enough nested Loops for any stack
-    return randominput::generateScript(inventory, s, actions,
-                                       o.allInputs ? KnownFaults::none() : KnownFaults{});
+    return randominput::generateScript(inventory, s, actions, program.scenarios);
 }
 
 int worker(const ProgramEntry& program, const Options& o)
@@ -384,8 +398,6 @@ private:
         QStringList args{QStringLiteral("--program"),  program_.name,
                          QStringLiteral("--seed"),     QString::number(o_.seed),
                          QStringLiteral("--watchdog"), QString::number(o_.watchdog)};
-        if (o_.allInputs)
-            args << QStringLiteral("--all-inputs");
         return args;
     }
 
@@ -454,9 +466,9 @@ private:
         QTextStream s(&text);
         s << "\nFAILURE: " << program_.name << ' ' << describe(kind) << "\n"
           << "  seed " << o_.seed << ", session " << session << ", locale " << localeEnv(italian)
-          << (o_.allInputs ? ", all inputs" : "") << "\n"
+          << "\n"
           << "  again: randominput --program " << program_.name << " --seed " << o_.seed
-          << " --session " << session << (o_.allInputs ? " --all-inputs" : "") << "\n"
+          << " --session " << session << "\n"
           << "  shortened script (" << shortest.size() << " of " << lines.size()
           << " commands), saved as " << name << ":\n";
         if (!again)
@@ -484,7 +496,7 @@ int usage()
           QStringLiteral(
               "usage: randominput [--program NAME|all] [--seed N] [--actions N]\n"
               "                   [--locale it|en|both] [--session K] [--keep-going]\n"
-              "                   [--watchdog SECONDS] [--no-shrink] [--all-inputs]\n"
+              "                   [--watchdog SECONDS] [--no-shrink]\n"
               "       randominput --program NAME --session K --print   (that session's script)\n"
               "programs:%1\n")
               .arg(names));
@@ -530,8 +542,6 @@ int main(int argc, char** argv)
             o.keepGoing = true;
         } else if (a == QLatin1String("--no-shrink")) {
             o.shrink = false;
-        } else if (a == QLatin1String("--all-inputs")) {
-            o.allInputs = true;
         } else if (a == QLatin1String("--print")) {
             o.printOnly = true;
         } else if (a == QLatin1String("--worker")) {

@@ -1,8 +1,12 @@
 #include "programs.h"
 
+#include "builds.h"
 #include "pairex.h"
+#include "parvola.h"
 #include "planix.h"
 #include "slopex.h"
+#include "varek.h"
+#include "voltaro.h"
 
 #include <memory>
 
@@ -15,14 +19,94 @@ template <typename Program> display::ProgramFactory factory()
     return [](display::Runtime& runtime) { return std::make_shared<Program>(runtime); };
 }
 
+display::ProgramFactory varekFactory(const varek::Build& build)
+{
+    return [&build](display::Runtime& runtime) {
+        return std::make_shared<varek::Varek>(runtime, build);
+    };
+}
+
+// The quadratic plane map: its basin scan ("bacino infinito") and Loop running while
+// input arrives, and whole scans.
+const QStringList varekScenarios{
+    QStringLiteral("click mainpanel.loop"),
+    QStringLiteral("click mainpanel.bacino"),
+    QStringLiteral("click mainpanel.bacino\nidle {n}"),
+    QStringLiteral("click mainpanel.loop\nidle {n}\nclick mainpanel.stop"),
+};
+
+// The logistic explorer: the bifurcation dialog, its sweep with input arriving (Itera,
+// Loop, the panel's boxes, Annulla, closing), the pointer over the diagram, f^k and the
+// vertex iterates.
+const QStringList parvolaScenarios{
+    QStringLiteral("click mainpanel.diagrammbiforcazione"),
+    QStringLiteral("click mainpanel.diagrammbiforcazione\nclick datidiagbif.Genera"),
+    QStringLiteral("click datidiagbif.Genera"),
+    QStringLiteral("click datidiagbif.Genera\nidle {n}"),
+    QStringLiteral("click datidiagbif.Genera\nclick mainpanel.next\nclick mainpanel.loop"),
+    QStringLiteral("click datidiagbif.Genera\nclick datidiagbif.Annulla"),
+    QStringLiteral("set datidiagbif.vpuntifinito {n}\nset datidiagbif.vtransitorio {n}\n"
+                   "click datidiagbif.Genera"),
+    QStringLiteral("set datidiagbif.vamin {x}\nset datidiagbif.vamax {y}\n"
+                   "click datidiagbif.Genera"),
+    QStringLiteral("set datidiagbif.vxmin {x}\nset datidiagbif.vxmax {y}\n"
+                   "click datidiagbif.Genera"),
+    QStringLiteral("move diagbif {x} {y}\nprint datidiagbif.pa\nprint datidiagbif.px"),
+    QStringLiteral("set mainpanel.effek {n}"),
+    QStringLiteral("type mainpanel.effek 2\ntype mainpanel.effek 3"),
+    QStringLiteral("set mainpanel.effev {n}"),
+    QStringLiteral("set mainpanel.para 4\nset mainpanel.effev 3\nclick mainpanel.loop"),
+    QStringLiteral("set mainpanel.para 50000\nset mainpanel.xstart 0.5\nclick mainpanel.next"),
+};
+
+// A left press where the pointer was moved: a pick reads the pointer's readout.
+#define VOLTARO_PICK "move Grafico {x} {y}\npress Grafico 1 {=x} {=y}\n"
+
+// The rotation lab: the rectangle and circle picks armed by "Inserire Estremi", their
+// sweeps under f^k, the scroll bars, the pop-up and saving.
+const QStringList voltaroScenarios{
+    QStringLiteral("click Gestione.Command3\n" VOLTARO_PICK VOLTARO_PICK
+                   "click Gestione.Command15"),
+    QStringLiteral("click Gestione.Command4\n" VOLTARO_PICK "click Gestione.Command16"),
+    QStringLiteral("click Gestione.Command3\nclick Gestione.Command4\n" VOLTARO_PICK VOLTARO_PICK
+                       VOLTARO_PICK),
+    QStringLiteral("click Gestione.Command15"),
+    QStringLiteral("click Gestione.Command16"),
+    QStringLiteral("set Gestione.TextRay {x}\nclick Gestione.Command16"),
+    QStringLiteral("set Gestione.TextNITRET {n}\nclick Gestione.Command15"),
+    QStringLiteral("set Gestione.TextNITCER {n}\nclick Gestione.Command16"),
+    QStringLiteral("value Gestione.HScroll1 {n}"),
+    QStringLiteral("value Gestione.HScroll2 {n}"),
+    QStringLiteral("choose mnChiudi(1)\nmove Grafico {x} {y}\npress Grafico 2 {=x} {=y}"),
+    QStringLiteral("choose Saddle\nmove Grafico {x} {y}\npress Grafico 2 {=x} {=y}"),
+    QStringLiteral("press Grafico 2 {x} {y}"),
+    QStringLiteral("answer Grafico{n}\nclick Gestione.SaveGraf"),
+    QStringLiteral("accept\nclick Gestione.SaveGraf"),
+    QStringLiteral("cancel\nclick Gestione.SaveGraf"),
+    QStringLiteral("set Gestione.TextTrans {x}\nclick Gestione.Command1"),
+    QStringLiteral("set Gestione.TextTot {n}\nclick Gestione.Command1"),
+};
+
+#undef VOLTARO_PICK
+
 } // namespace
 
 const std::vector<ProgramEntry>& programs()
 {
     static const std::vector<ProgramEntry> table{
-        {QStringLiteral("planix"), planix::title, factory<planix::Planix>()},
-        {QStringLiteral("pairex"), pairex::title, factory<pairex::Pairex>()},
-        {QStringLiteral("slopex"), slopex::title, factory<slopex::Slopex>()},
+        {QStringLiteral("planix"), planix::title, factory<planix::Planix>(), {}},
+        {QStringLiteral("pairex"), pairex::title, factory<pairex::Pairex>(), {}},
+        {QStringLiteral("slopex"), slopex::title, factory<slopex::Slopex>(), {}},
+        {QStringLiteral("parvola"), parvola::title, factory<parvola::Parvola>(), parvolaScenarios},
+        {QStringLiteral("voltaro"), voltaro::title, factory<voltaro::Voltaro>(), voltaroScenarios},
+        {QStringLiteral("varek"), varek::builds[0].title, varekFactory(varek::builds[0]),
+         varekScenarios},
+        {QStringLiteral("varek1"), varek::builds[1].title, varekFactory(varek::builds[1]),
+         varekScenarios},
+        {QStringLiteral("varek2"), varek::builds[2].title, varekFactory(varek::builds[2]),
+         varekScenarios},
+        {QStringLiteral("varek3"), varek::builds[3].title, varekFactory(varek::builds[3]),
+         varekScenarios},
     };
     return table;
 }

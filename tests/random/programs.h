@@ -7,6 +7,7 @@
 #include "display/program.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -16,6 +17,9 @@ struct ProgramEntry {
     QString name;
     const char* title;
     display::ProgramFactory factory;
+    // The program's own ways into its deeper work (see generateScript), so that random
+    // input reaches its dialogs, sweeps, scans and picks often, with input arriving.
+    QStringList scenarios;
 };
 
 const std::vector<ProgramEntry>& programs();
