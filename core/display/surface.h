@@ -67,18 +67,7 @@ public:
             const QPointF p = surface_.toPixel(x, y);
             if (!(p.x() >= 0.0 && p.y() >= 0.0 && p.x() < width_ && p.y() < height_))
                 return;
-            const int px = int(p.x()), py = int(p.y());
-            reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb_;
-            // Stored only when the area grows: an unconditional store of all four
-            // would make every mark wait for the previous one's stores.
-            if (px < left_)
-                left_ = px;
-            if (px > right_)
-                right_ = px;
-            if (py < top_)
-                top_ = py;
-            if (py > bottom_)
-                bottom_ = py;
+            markPixel(int(p.x()), int(p.y()));
         }
 
         // A mark at a pixel already found (from the surface's mapping), for scans that
@@ -88,6 +77,8 @@ public:
             if (px < 0 || py < 0 || px >= int(width_) || py >= int(height_))
                 return;
             reinterpret_cast<QRgb*>(bits_ + py * bytesPerLine_)[px] = rgb_;
+            // Stored only when the area grows: an unconditional store of all four
+            // would make every mark wait for the previous one's stores.
             if (px < left_)
                 left_ = px;
             if (px > right_)
