@@ -24,6 +24,9 @@ QString RuntimeError::message() const
     case FileAccess:
         name = QStringLiteral("Impossibile scrivere il file");
         break;
+    case SweepTooLong:
+        name = QStringLiteral("Disegno troppo lungo");
+        break;
     }
     return detail_.isEmpty() ? name : name + QStringLiteral(": ") + detail_;
 }

@@ -15,6 +15,7 @@ public:
         TypeMismatch = 13,
         OutOfStackSpace = 28,
         FileAccess = 75,
+        SweepTooLong = 1000, // the suite's own: a sweep or drawing too long to wait for
     };
 
     RuntimeError(Code code, QString detail = {}) : code_(code), detail_(std::move(detail)) {}

@@ -91,13 +91,6 @@ template <typename Step> void undoIfFails(Undo& undo, Step&& step)
 // window is touched.
 void checkScales(std::initializer_list<std::array<double, 4>> scales);
 
-// Whether a running sum from `from` by `step` can ever reach `to`: not with a zero step,
-// nor with one too small to move the sum at the range's magnitude.
-inline bool sumMoves(double from, double to, double step)
-{
-    return step != 0.0 && from + step != from && to - step != to;
-}
-
 // Loop: one step, then a hand-over to pending input, until "Stop" has set fermo to 1.
 // A second Loop started meanwhile runs inside this one, and one Stop ends both.
 // Started deeper than the stack holds, it fails before its first step.

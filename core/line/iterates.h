@@ -7,6 +7,7 @@
 // benchmarks call them as they are.
 
 #include "display/checked.h"
+#include "display/sweep.h"
 #include "explorer/rules.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ std::vector<Punto> graficoIterata(Map&& f, double xmin, double xmax, std::int16_
 {
     std::vector<Punto> punti;
     const double h = (display::Real(xmax) - xmin).value() / 1500.0;
-    if (!rules::sumMoves(xmin, xmax, h))
+    if (!display::sumMoves(xmin, xmax, h))
         return punti;
     punti.reserve(1502);
     punti.push_back({xmin, iterata(f, xmin, k)});
@@ -67,7 +68,7 @@ struct Colonne {
     Colonne(double amin, double amax)
         : passo((display::Real(amax) - amin).value() / 1500.0), primo(amin), ultimo(amax)
     {}
-    bool vuote() const { return !rules::sumMoves(primo, ultimo, passo); }
+    bool vuote() const { return !display::sumMoves(primo, ultimo, passo); }
     bool dentro(double a) const { return passo > 0.0 ? a <= ultimo : a >= ultimo; }
     // The next column's parameter; the sweep ends where the sum stops moving.
     bool avanza(double& a) const

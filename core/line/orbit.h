@@ -5,6 +5,7 @@
 // benchmarks all go through these.
 
 #include "display/checked.h"
+#include "display/sweep.h"
 #include "explorer/rules.h"
 
 #include <concepts>
@@ -48,7 +49,7 @@ template <Map M, typename Sample>
 bool sampleGraph(const M& map, double xmin, double xmax, Sample&& sample)
 {
     const double h = (display::Real(xmax) - xmin).value() / 1500.0;
-    if (!rules::sumMoves(xmin, xmax, h))
+    if (!display::sumMoves(xmin, xmax, h))
         return false;
     sample(xmin, step(map, xmin));
     for (double x = xmin + h; h > 0.0 ? x <= xmax : x >= xmax; x += h)

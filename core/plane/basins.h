@@ -12,6 +12,7 @@
 
 #include "display/checked.h"
 #include "display/palette.h"
+#include "display/sweep.h"
 #include "explorer/rules.h"
 
 #include <cmath>
@@ -29,17 +30,20 @@ struct BasinRules {
 // The grid of the scan over one range: two steps inside each end, the coordinates
 // running sums compared with the far limit after every addition. Equal ends make no
 // grid at all, nor does a step too small to move the sum at the range's magnitude:
-// either would never reach its limit.
+// either would never reach its limit. A range whose sum moves by so little that the
+// grid would take too long is refused with the runtime's error, by the sweeps' one rule.
 struct BasinAxis {
     BasinAxis(double low, double high)
         : step((display::Real(high) - low).value() / 1000.0),
           first((display::Real(low) + 2.0 * step).value()),
-          limit((display::Real(high) - 2.0 * step).value())
+          limit((display::Real(high) - 2.0 * step).value()),
+          positions(display::checkedSweep(first, limit, step))
     {}
-    bool empty() const { return !rules::sumMoves(first, limit, step); }
+    bool empty() const { return positions == 0; }
     bool within(double v) const { return step > 0.0 ? v <= limit : v >= limit; }
 
     double step, first, limit;
+    std::int64_t positions;
 };
 
 // The scan's working point: the point before the last step and the point it gave.
@@ -101,6 +105,8 @@ void tracciabacini(Explorer& explorer, const M& map, const BasinRules& basinRule
 {
     statopiano& s = explorer.stato;
     display::Form& pianoxy = explorer.pianoxy;
+    // A grid refused as too long changes nothing, not even the width.
+    const BasinAxis columns(s.xmin, s.xmax), rows(s.ymin, s.ymax);
     if (basinRules.widthOne)
         pianoxy.setDrawWidth(1);
 
@@ -115,7 +121,6 @@ void tracciabacini(Explorer& explorer, const M& map, const BasinRules& basinRule
         }
     } keep{s, s.xvecchia, s.yvecchia};
 
-    const BasinAxis columns(s.xmin, s.xmax), rows(s.ymin, s.ymax);
     if (columns.empty() || rows.empty())
         return;
     const display::Color colour = display::qbColor(basinRules.markColour);
