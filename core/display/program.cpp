@@ -7,11 +7,8 @@
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScopeGuard>
 #include <QTextStream>
-#include <QTranslator>
 
 #include <cerrno>
 #include <csignal>
@@ -92,19 +89,6 @@ bool headlessPlatform()
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     return platform.startsWith("offscreen") || platform.startsWith("minimal");
 }
-
-} // namespace
-
-std::unique_ptr<QTranslator> qtTranslator(const QLocale& locale)
-{
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return nullptr;
-    return translator;
-}
-
-namespace {
 
 // The answer to --help: the usage and options, how to run headless, and the commands a
 // script may give.
@@ -196,9 +180,6 @@ int runProgram(int argc, char** argv, const char* title, const ProgramFactory& m
 
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    const std::unique_ptr<QTranslator> qtTexts = qtTranslator(QLocale());
-    if (qtTexts)
-        QCoreApplication::installTranslator(qtTexts.get());
     Runtime runtime(QString::fromUtf8(title));
     const std::shared_ptr<void> program = makeProgram(runtime);
 

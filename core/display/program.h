@@ -6,9 +6,6 @@
 #include <functional>
 #include <memory>
 
-class QLocale;
-class QTranslator;
-
 namespace display {
 
 class Runtime;
@@ -16,10 +13,6 @@ class Runtime;
 // A program is whatever object declares its forms and wires their handlers; it lives
 // as long as the runtime does.
 using ProgramFactory = std::function<std::shared_ptr<void>(Runtime&)>;
-
-// Qt's own texts in the locale's language (the buttons of the standard dialogs:
-// "Annulla" beside "OK" in Italian); null when Qt has no translation for it.
-std::unique_ptr<QTranslator> qtTranslator(const QLocale& locale);
 
 int runProgram(int argc, char** argv, const char* title, const ProgramFactory& makeProgram);
 

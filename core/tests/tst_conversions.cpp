@@ -681,6 +681,10 @@ private slots:
         for (int i = 0; i < 16; ++i)
             QCOMPARE(toQRgb(qbColor(i)) & 0xFFFFFF, expected[i]);
         QCOMPARE(qbColor(12), Color(0x0000FF)); // &HBBGGRR: red in the low byte
+        // A colour set as a plain number is RGB: 1 is a red of 1, practically black.
+        QCOMPARE(rgb(1, 0, 0), Color(1));
+        QCOMPARE(toQRgb(rgb(0x12, 0x34, 0x56)) & 0xFFFFFF, QRgb(0x123456));
+        QCOMPARE(rgbBlack, qbColor(0));
         QCOMPARE(errorOf([] { qbColor(16); }), int(RuntimeError::InvalidArgument));
         for (int i = 0; i < 1000; ++i) {
             const float r = nextRandom();
