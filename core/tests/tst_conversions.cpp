@@ -530,15 +530,19 @@ private slots:
     {
         QRandomGenerator random(seed);
         const QByteArray numeric = " \t+-.,0123456789eEdD";
-        for (Locale l : {Locale::Italian, Locale::English}) {
-            testsupport::pinLocale(l);
+        // Under Arabic, with its own separator "٫" among the characters.
+        for (const char* locale : {"it_IT", "en_US", "ar_EG"}) {
+            testsupport::pinLocale(QString::fromLatin1(locale));
+            const QChar own = decimalSeparator();
             for (int i = 0; i < 6000; ++i) {
                 const int length = int(random.bounded(i % 100 == 0 ? 3000 : 40));
                 QByteArray bytes(length, '\0');
                 for (char& c : bytes)
                     c = i % 3 ? numeric[int(random.bounded(numeric.size()))]
                               : char(random.bounded(256));
-                const QString text = i % 2 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+                QString text = i % 2 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+                if (i % 4 == 1)
+                    text.replace(QLatin1Char(','), own);
                 const auto finiteOrError = [&](auto read) {
                     try {
                         if (!std::isfinite(double(read())))
