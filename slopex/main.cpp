@@ -2,7 +2,10 @@
 
 #include "explorer/wiring.h"
 
+// The map, as --help shows it.
+constexpr const char* map = "x' = a·x";
+
 int main(int argc, char** argv)
 {
-    return wiring::runProgram<slopex::Slopex>(argc, argv, slopex::title);
+    return wiring::runProgram<slopex::Slopex>(argc, argv, {slopex::title, map, "slopex"});
 }

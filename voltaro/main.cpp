@@ -2,9 +2,12 @@
 
 #include "display/program.h"
 
+// The map, as --help shows it.
+constexpr const char* map = "x' = x·cos(teta) − y·sin(teta), y' = x·sin(teta) + y·cos(teta)";
+
 int main(int argc, char** argv)
 {
-    return display::runProgram(argc, argv, voltaro::title, [](display::Runtime& runtime) {
-        return std::make_shared<voltaro::Voltaro>(runtime);
-    });
+    return display::runProgram(
+        argc, argv, {voltaro::title, map, "voltaro"},
+        [](display::Runtime& runtime) { return std::make_shared<voltaro::Voltaro>(runtime); });
 }

@@ -5,12 +5,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace display {
 
@@ -90,6 +93,48 @@ QString wrapped(const QWidget* button, const QString& caption)
     return out + line;
 }
 
+// A text box's field. Its designed width may be too narrow for a long number: the
+// box then shows what fits, and its whole text as a tooltip, kept up to date as the
+// text or the width changes.
+class BoxEdit : public QLineEdit {
+public:
+    BoxEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent)
+    {
+        QObject::connect(this, &QLineEdit::textChanged, this, [this] { showWholeTextIfCut(); });
+        showWholeTextIfCut();
+    }
+
+    // Whether the text is wider than the room the field gives it, so that only a part
+    // of it is in view.
+    bool textCut() const
+    {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QRect contents = style()
+                                   ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                                   .marginsRemoved(textMargins());
+        // The field keeps a margin either side of its text, and a pixel for the cursor.
+        constexpr int sideMargin = 2;
+        return fontMetrics().horizontalAdvance(text()) + 1 > contents.width() - 2 * sideMargin;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLineEdit::resizeEvent(event);
+        showWholeTextIfCut();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QLineEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            showWholeTextIfCut();
+    }
+
+private:
+    void showWholeTextIfCut() { setToolTip(textCut() ? text() : QString()); }
+};
+
 } // namespace
 
 Control::Control(Runtime& runtime, const ControlDesign& design, QWidget* widget)
@@ -103,7 +148,7 @@ void Control::setEnabled(bool enabled) { widget_->setEnabled(enabled); }
 void Control::restoreDesign() { widget_->setEnabled(design_.enabled); }
 
 TextBox::TextBox(Runtime& runtime, const ControlDesign& design, QWidget* parent)
-    : Control(runtime, design, new QLineEdit(design.caption, parent)),
+    : Control(runtime, design, new BoxEdit(design.caption, parent)),
       edit_(static_cast<QLineEdit*>(widget_))
 {
     edit_->setAlignment(alignmentOf(design.alignment) & Qt::AlignHorizontal_Mask);
@@ -257,8 +302,6 @@ Label::Label(Runtime& runtime, const ControlDesign& design, QWidget* parent)
     auto* label = static_cast<QLabel*>(widget_);
     label->setAlignment(alignmentOf(design.alignment));
     label->setWordWrap(true);
-    if (design.kind == ControlKind::Frame)
-        label->setFrameStyle(QFrame::Box | QFrame::Sunken);
 }
 
 QString Label::caption() const { return static_cast<QLabel*>(widget_)->text(); }

@@ -51,6 +51,7 @@ protected:
     QWidget* widget_;
 };
 
+// A text box. A text wider than the box shows its start, and the whole text as a tooltip.
 class TextBox : public Control {
 public:
     TextBox(Runtime& runtime, const ControlDesign& design, QWidget* parent);
@@ -123,7 +124,7 @@ private:
     QScrollBar* bar_;
 };
 
-// A label, or a frame that groups controls under its caption.
+// A label: a caption on the form, which the program may change.
 class Label : public Control {
 public:
     Label(Runtime& runtime, const ControlDesign& design, QWidget* parent);

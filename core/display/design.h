@@ -60,7 +60,7 @@ struct FormDesign {
     std::vector<ControlDesign> controls{};
     std::vector<MenuDesign> menus{};
     std::optional<Color> backColor{}; // a plot window's picture is cleared to it
-    bool fixedBorder = false; // a fixed frame without minimise and maximise buttons
+    bool fixedBorder = false;         // a fixed frame with a close box, no minimise or maximise
 };
 
 // Shorthands for the rows of a layout table.

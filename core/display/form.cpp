@@ -3,6 +3,7 @@
 #include "canvas.h"
 #include "controlset.h"
 #include "conversions.h"
+#include "frontend.h"
 #include "runtime.h"
 #include "systemcolors.h"
 
@@ -34,13 +35,30 @@ private:
     Form& form_;
 };
 
+namespace {
+
+// What a form asks of the window manager's title bar. Every form keeps its designed
+// size, so none offers to maximise (the button would do nothing); a fixed border offers
+// no minimise either. A window too narrow to show its caption beside even a close box
+// (parvola's side columns) asks for no buttons at all, so that the bar shows the caption.
+Qt::WindowFlags windowFlagsFor(const FormDesign& d)
+{
+    const Qt::WindowFlags titleOnly = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (d.width / twipsPerPixel < titleBarWidth(d.caption))
+        return titleOnly;
+    if (d.fixedBorder)
+        return titleOnly | Qt::WindowCloseButtonHint;
+    return titleOnly | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+           Qt::WindowCloseButtonHint;
+}
+
+} // namespace
+
 Form::Form(Runtime& runtime, FormDesign design)
     : runtime_(runtime), design_(std::move(design)), window_(std::make_unique<FormWindow>(*this))
 {
     window_->setWindowTitle(design_.caption);
-    if (design_.fixedBorder)
-        window_->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::WindowCloseButtonHint);
+    window_->setWindowFlags(windowFlagsFor(design_));
     client_ = new QWidget(window_.get());
     if (design_.plot) {
         surface_ = std::make_unique<Surface>(
@@ -215,7 +233,7 @@ void Form::unload()
     if (surface_) {
         surface_->cls();
         surface_->scaleTwips();
-        surface_->setForeColor(0);
+        surface_->setForeColor(rgbBlack);
         surface_->setDrawWidth(1);
         surface_->setDrawStyle(Surface::Solid);
     }

@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QTranslator;
+
 namespace display {
 
 class MenuEntry;
@@ -27,14 +31,39 @@ public:
     virtual void handOver() {}
 };
 
+// Qt's Italian texts (the standard buttons: "Annulla" beside "OK"; a text box's own
+// menu), from Qt's translations; null when they are not installed.
+std::unique_ptr<QTranslator> italianQtTexts();
+
+// The width a window manager's title bar takes to show the whole caption beside the
+// window's icon and close box: a box is at least this wide, and a window narrower asks
+// for no buttons at all, so that what room there is shows the caption.
+int titleBarWidth(const QString& caption);
+
 // The desktop: modal message, error and input boxes, and pop-up menus at the pointer.
+// Every text a student sees is Italian, so while it stands Qt's own texts are Italian
+// too, whatever the system's language; numbers still follow the locale.
+//
+// Its boxes offer no minimise or maximise, and are wide enough for a window manager's
+// title bar to show their whole caption, the program's title.
 class DesktopFrontend : public Frontend {
 public:
+    DesktopFrontend();
+    ~DesktopFrontend() override;
+    DesktopFrontend(const DesktopFrontend&) = delete;
+    DesktopFrontend& operator=(const DesktopFrontend&) = delete;
+
     void msgBox(const QString& title, const QString& text) override;
     void errorBox(const QString& title, const QString& text) override;
     QString inputBox(const QString& title, const QString& prompt,
                      const QString& defaultText) override;
     void popupMenu(MenuEntry& menu) override;
+
+    // A box's window: a title and a close box, no minimise or maximise.
+    static Qt::WindowFlags boxFlags();
+
+private:
+    std::unique_ptr<QTranslator> italianQtTexts_;
 };
 
 } // namespace display

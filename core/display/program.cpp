@@ -5,13 +5,11 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScopeGuard>
 #include <QTextStream>
-#include <QTranslator>
 
 #include <cerrno>
 #include <csignal>
@@ -93,22 +91,27 @@ bool headlessPlatform()
     return platform.startsWith("offscreen") || platform.startsWith("minimal");
 }
 
-} // namespace
-
-std::unique_ptr<QTranslator> qtTranslator(const QLocale& locale)
+// Where the student finds the example scripts: the folder, or where to look for it.
+QString examplesPlace(const About& about)
 {
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return nullptr;
-    return translator;
+    const QString folder = examplesFolder(about.examples);
+    if (!folder.isEmpty())
+        return folder;
+    return QStringLiteral("share/doc/dynlab/examples/%1 where the program is installed")
+        .arg(QString::fromUtf8(about.examples));
 }
 
-namespace {
+// The hint of the messages that say there is no display.
+QString headlessHint(const About& about)
+{
+    return about.examples
+               ? QStringLiteral("example scripts in %1; see the README").arg(examplesPlace(about))
+               : QStringLiteral("see the README");
+}
 
-// The answer to --help: the usage and options, how to run headless, and the commands a
-// script may give.
-QString helpText(const QCommandLineParser& parser)
+// The answer to --help: the usage and options, the map, how to run headless, the
+// commands a script may give and where the examples are.
+QString helpText(const QCommandLineParser& parser, const About& about)
 {
     return parser.helpText() +
            QStringLiteral("\nWithout a display the program runs headless: with --script "
@@ -119,21 +122,50 @@ QString helpText(const QCommandLineParser& parser)
                           "with status 0, and an unknown\ncommand, control or window "
                           "stops it with status 2.\n\nScript commands (C a control, "
                           "F a window, form.control one on a given window):\n") +
-           ScriptDriver::commandList() + QLatin1Char('\n');
+           ScriptDriver::commandList() +
+           (about.examples ? QStringLiteral("\n\nExample scripts, each saying in its opening "
+                                            "comment what it shows, are in\n  ") +
+                                 examplesPlace(about)
+                           : QString()) +
+           QLatin1Char('\n');
 }
 
 } // namespace
 
-int runProgram(int argc, char** argv, const char* title, const ProgramFactory& makeProgram)
+QString examplesFolder(const char* folder)
 {
+    if (!folder)
+        return QString();
+    const QString name = QString::fromUtf8(folder);
+    // The program's own file, wherever it was started from; then the installed layout
+    // relative to it, and the source it was built from.
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    QStringList candidates;
+    if (!program.isEmpty())
+        candidates << QFileInfo(program).absolutePath() +
+                          QStringLiteral("/" DYNLAB_EXAMPLES_FROM_PROGRAM "/") + name;
+    candidates << QStringLiteral(DYNLAB_EXAMPLES_SOURCE "/") + name;
+    for (const QString& candidate : candidates)
+        if (QFileInfo(candidate).isDir())
+            return QDir::cleanPath(candidate);
+    return QString();
+}
+
+int runProgram(int argc, char** argv, const About& about, const ProgramFactory& makeProgram)
+{
+    const char* title = about.title;
     // Read before any application object exists: a headless run must choose its platform
     // first, and Qt's own options are not the program's.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(title) +
-                                     QStringLiteral(": a program of the dynamical systems lab."));
+    QString description =
+        QString::fromUtf8(title) + QStringLiteral(": a program of the dynamical systems lab");
+    // The map on a line of its own, as the README's table writes it.
+    description += about.map ? QStringLiteral(", for the map\n") + QString::fromUtf8(about.map)
+                             : QStringLiteral(".");
+    parser.setApplicationDescription(description);
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption scriptOption(
@@ -158,7 +190,7 @@ int runProgram(int argc, char** argv, const char* title, const ProgramFactory& m
         QCoreApplication::setApplicationName(QFileInfo(arguments.constFirst()).fileName());
         QCoreApplication::setApplicationVersion(QStringLiteral(DYNLAB_VERSION));
         if (help)
-            printLine(stdout, helpText(parser).trimmed());
+            printLine(stdout, helpText(parser, about).trimmed());
         else
             printLine(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
                                   QCoreApplication::applicationVersion());
@@ -172,19 +204,17 @@ int runProgram(int argc, char** argv, const char* title, const ProgramFactory& m
     } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
                qEnvironmentVariableIsEmpty("DISPLAY") &&
                qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr,
-                     "%s: no display available; run it headless with --script FILE "
-                     "(see examples/ and the README)\n",
-                     argv[0]);
+        std::fprintf(stderr, "%s: no display available; run it headless with --script FILE (%s)\n",
+                     argv[0], qPrintable(headlessHint(about)));
         return 1;
     } else if (!headlessPlatform() && !displayReachable(argc, argv)) {
         const char* variable =
             qEnvironmentVariableIsEmpty("DISPLAY") ? "WAYLAND_DISPLAY" : "DISPLAY";
         std::fprintf(stderr,
                      "%s: cannot open a window: the display %s=%s does not answer. Run it on "
-                     "a desktop, or headless with --script FILE (see examples/ and the "
-                     "README)\n",
-                     argv[0], variable, qgetenv(variable).constData());
+                     "a desktop, or headless with --script FILE (%s)\n",
+                     argv[0], variable, qgetenv(variable).constData(),
+                     qPrintable(headlessHint(about)));
         return 1;
     }
 
@@ -196,9 +226,6 @@ int runProgram(int argc, char** argv, const char* title, const ProgramFactory& m
 
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    const std::unique_ptr<QTranslator> qtTexts = qtTranslator(QLocale());
-    if (qtTexts)
-        QCoreApplication::installTranslator(qtTexts.get());
     Runtime runtime(QString::fromUtf8(title));
     const std::shared_ptr<void> program = makeProgram(runtime);
 

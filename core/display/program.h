@@ -3,11 +3,10 @@
 // The start of every program: a desktop run, or a headless run of a script
 // (`--script FILE`, `-` for standard input).
 
+#include <QString>
+
 #include <functional>
 #include <memory>
-
-class QLocale;
-class QTranslator;
 
 namespace display {
 
@@ -17,10 +16,24 @@ class Runtime;
 // as long as the runtime does.
 using ProgramFactory = std::function<std::shared_ptr<void>(Runtime&)>;
 
-// Qt's own texts in the locale's language (the buttons of the standard dialogs:
-// "Annulla" beside "OK" in Italian); null when Qt has no translation for it.
-std::unique_ptr<QTranslator> qtTranslator(const QLocale& locale);
+// What a program tells of itself on its command line.
+struct About {
+    // Only the title: a program with no map to show and no examples of its own.
+    About(const char* title) : title(title) {}
+    About(const char* title, const char* map, const char* examples)
+        : title(title), map(map), examples(examples)
+    {}
 
-int runProgram(int argc, char** argv, const char* title, const ProgramFactory& makeProgram);
+    const char* title;              // its title, the caption of its boxes
+    const char* map = nullptr;      // its map as the README's table writes it: "x' = a·x"
+    const char* examples = nullptr; // its folder of example scripts in examples/
+};
+
+// The folder that holds the example scripts of `folder`: beside an installed program,
+// under share/doc/dynlab/examples/; beside one built from the project's source, the
+// source's examples/. Empty when neither is there.
+QString examplesFolder(const char* folder);
+
+int runProgram(int argc, char** argv, const About& about, const ProgramFactory& makeProgram);
 
 } // namespace display

@@ -117,7 +117,7 @@ private:
     QImage image_;
     QRgb paper_ = 0xFFFFFFFF;
     ScaleMapping mapping_;
-    Color foreColor_ = 0;
+    Color foreColor_ = rgbBlack;
     int drawWidth_ = 1;
     int drawStyle_ = Solid;
     double penX_ = 0.0, penY_ = 0.0;

@@ -8,9 +8,15 @@ namespace rules {
 double leggivalore(const QString& text)
 {
     QString t = text;
-    const qsizetype comma = t.indexOf(QLatin1Char(','));
-    if (comma >= 0)
-        t[comma] = QLatin1Char('.');
+    const auto pointAtFirst = [&t](QChar separator) {
+        const qsizetype at = t.indexOf(separator);
+        if (at >= 0)
+            t[at] = QLatin1Char('.');
+    };
+    pointAtFirst(QLatin1Char(','));
+    const QChar own = display::decimalSeparator();
+    if (own != QLatin1Char(',') && own != QLatin1Char('.'))
+        pointAtFirst(own);
     return display::val(t);
 }
 

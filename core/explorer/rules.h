@@ -20,7 +20,9 @@
 namespace rules {
 
 // The number-entry rule: the first "," of the text becomes ".", then Val. So "1,5"
-// reads as 1.5, "1,5,3" as 1.5 and an empty text as 0.
+// reads as 1.5, "1,5,3" as 1.5 and an empty text as 0. Under a locale whose decimal
+// separator is neither "," nor "." (Arabic, Persian: "٫") the first of that separator
+// becomes "." as well, so that every number the program writes reads back as written.
 double leggivalore(const QString& text);
 
 // A real-valued box: on every Change its field takes the box's text through leggivalore.

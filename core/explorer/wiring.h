@@ -33,10 +33,10 @@ display::MenuEntry& findMenu(display::Form& form, const QString& name);
 // forms lack a control or menu entry that its handlers use ends at once with status 1,
 // saying which.
 template <typename P, typename... Args>
-int runProgram(int argc, char** argv, const char* title, Args&&... args)
+int runProgram(int argc, char** argv, const display::About& about, Args&&... args)
 {
     try {
-        return display::runProgram(argc, argv, title, [&](display::Runtime& runtime) {
+        return display::runProgram(argc, argv, about, [&](display::Runtime& runtime) {
             return std::make_shared<P>(runtime, args...);
         });
     } catch (const MissingControl& e) {

@@ -16,12 +16,21 @@ private slots:
         QTest::addColumn<QStringList>("printed");    // each on standard output
         QTest::addColumn<QStringList>("complained"); // each on standard error
 
-        // The help names the options, the headless mode and every script command.
-        const QStringList help{"--script",   "--help",      "--version",     "headless",
-                               "set C TEXT", "type C TEXT", "back C [N]",    "click C",
-                               "value C N",  "move F X Y",  "press F B X Y", "answer TEXT",
-                               "accept",     "cancel",      "choose E",      "idle [N]",
-                               "print C",    "pixel F X Y", "geometry F"};
+        // The help names the options, the map on a line of its own, the headless mode,
+        // every script command and the folder of the example scripts: built here, the
+        // source's.
+        const QString examples = QStringLiteral(EXAMPLES_SOURCE "/planix");
+        const QStringList help{"--script",        "--help",
+                               "--version",       "\nx' = 2·x\n",
+                               "headless",        "set C TEXT",
+                               "type C TEXT",     "back C [N]",
+                               "click C",         "value C N",
+                               "move F X Y",      "press F B X Y",
+                               "answer TEXT",     "accept",
+                               "cancel",          "choose E",
+                               "idle [N]",        "print C",
+                               "pixel F X Y",     "geometry F",
+                               "Example scripts", "\n  " + examples + "\n"};
         QTest::newRow("--help") << QStringList{"--help"} << QByteArray() << 0 << help
                                 << QStringList();
         QTest::newRow("-h") << QStringList{"-h"} << QByteArray() << 0 << help << QStringList();
@@ -47,6 +56,9 @@ private slots:
             << QStringList{"planix"} << QByteArray() << 2 << QStringList() << QStringList{"usage"};
         QTest::newRow("--script without its file") << QStringList{"--script"} << QByteArray() << 2
                                                    << QStringList() << QStringList{"usage"};
+        QTest::newRow("no display") << QStringList() << QByteArray() << 1 << QStringList()
+                                    << QStringList{"no display available", "--script FILE",
+                                                   "example scripts in " + examples};
         QTest::newRow("a script that cannot be read")
             << QStringList{"--script", "/nonexistent/script.txt"} << QByteArray() << 2
             << QStringList() << QStringList{"cannot read the script"};

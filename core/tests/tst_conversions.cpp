@@ -1,4 +1,5 @@
-// Conversions between text and numbers, in both locales, and the checked arithmetic.
+// Conversions between text and numbers, in both locales and in those whose decimal
+// separator is neither a comma nor a point, and the checked arithmetic.
 
 #include "session.h"
 
@@ -10,6 +11,8 @@
 
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include "headlessrun.h"
 
 #include <cmath>
 #include <cstring>
@@ -198,6 +201,188 @@ private slots:
         QCOMPARE(rules::leggivalore(text), expected);
     }
 
+    // Under every locale a number is written with ASCII digits and "-", no group
+    // separator and no direction mark: only the decimal separator is the locale's (the
+    // Arabic and Persian "٫"; the Swiss point, beside their apostrophe that groups
+    // thousands). What is written reads back as written through every reader that takes
+    // the locale's form.
+    void writtenNumbersReadBackInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("written");
+        const struct {
+            double value;
+            const char* point; // as written with "." for the separator
+        } rows[] = {
+            {-0.1, "-0.1"},           {-1.7, "-1.7"},
+            {-1.475, "-1.475"},       {0.8635347, "0.8635347"},
+            {1234567.5, "1234567.5"}, {-1.5e20, "-1.5E+20"},
+            {2.5e-7, "2.5E-07"},      {42.0, "42"},
+        };
+        const struct {
+            const char* name;
+            const char* separator;
+        } locales[] = {{"ar_EG", "٫"}, {"ar_SA", "٫"}, {"fa_IR", "٫"},
+                       {"de_CH", "."}, {"it_IT", ","}, {"en_US", "."}};
+        for (const auto& l : locales)
+            for (const auto& r : rows)
+                QTest::addRow("%s %s", l.name, r.point)
+                    << QString::fromLatin1(l.name) << r.value
+                    << QString::fromLatin1(r.point).replace(QLatin1Char('.'),
+                                                            QString::fromUtf8(l.separator));
+    }
+    void writtenNumbersReadBackInEveryLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(double, value);
+        QFETCH(QString, written);
+        testsupport::pinLocale(locale);
+        QCOMPARE(display::numberText(value), written);
+        QCOMPARE(rules::leggivalore(written), value);
+        QCOMPARE(toDouble(written), value);
+    }
+
+    // Beside "," and ".", leggivalore reads the locale's own separator; where that is a
+    // comma or a point nothing changes, and the separator of another locale, or one that
+    // groups thousands, ends the number.
+    void leggivaloreReadsTheLocalesSeparator_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        for (const char* name : {"ar_EG", "ar_SA", "fa_IR"}) {
+            const QString l = QString::fromLatin1(name);
+            QTest::addRow("%s own separator", name) << l << "-1٫475" << -1.475;
+            QTest::addRow("%s comma", name) << l << "-1,475" << -1.475;
+            QTest::addRow("%s point", name) << l << "-1.475" << -1.475;
+            QTest::addRow("%s second separator stops", name) << l << "1٫5٫3" << 1.5;
+            QTest::addRow("%s comma then separator", name) << l << "1,5٫3" << 1.5;
+            QTest::addRow("%s exponent", name) << l << "2٫5E-07" << 2.5e-7;
+            QTest::addRow("%s empty", name) << l << "" << 0.0;
+        }
+        QTest::newRow("de_CH point") << "de_CH"
+                                     << "1234.5" << 1234.5;
+        QTest::newRow("de_CH comma") << "de_CH"
+                                     << "1234,5" << 1234.5;
+        QTest::newRow("de_CH apostrophe groups, ends the number") << "de_CH"
+                                                                  << "1’234.5" << 1.0;
+        QTest::newRow("de_CH ASCII apostrophe") << "de_CH"
+                                                << "1'234.5" << 1.0;
+        QTest::newRow("de_CH Arabic separator") << "de_CH"
+                                                << "1٫5" << 1.0;
+        QTest::newRow("it_IT comma") << "it_IT"
+                                     << "1,5,3" << 1.5;
+        QTest::newRow("it_IT Arabic separator") << "it_IT"
+                                                << "1٫5" << 1.0;
+        QTest::newRow("en_US Arabic separator") << "en_US"
+                                                << "-0٫1" << -0.0;
+    }
+    void leggivaloreReadsTheLocalesSeparator()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        testsupport::pinLocale(locale);
+        QCOMPARE(rules::leggivalore(text), expected);
+    }
+
+    // Val keeps "." as its only point whatever the locale.
+    void valIgnoresTheLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("ar_EG own separator") << "ar_EG"
+                                             << "-1٫7" << -1.0;
+        QTest::newRow("ar_EG point") << "ar_EG"
+                                     << "-1.7" << -1.7;
+        QTest::newRow("fa_IR own separator") << "fa_IR"
+                                             << "0٫5" << 0.0;
+        QTest::newRow("de_CH point") << "de_CH"
+                                     << "2.25" << 2.25;
+    }
+    void valIgnoresTheLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        testsupport::pinLocale(locale);
+        QCOMPARE(val(text), expected);
+    }
+
+    // The strict conversion takes the whole text in the locale's own form only.
+    void strictConversionInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<bool>("mismatch");
+        for (const char* name : {"ar_EG", "fa_IR"}) {
+            const QString l = QString::fromLatin1(name);
+            QTest::addRow("%s own separator", name) << l << "-0٫8635347" << -0.8635347 << false;
+            QTest::addRow("%s point", name) << l << "0.5" << 0.0 << true;
+            QTest::addRow("%s comma", name) << l << "0,5" << 0.0 << true;
+            QTest::addRow("%s two separators", name) << l << "0٫5٫1" << 0.0 << true;
+        }
+        QTest::newRow("de_CH point") << "de_CH"
+                                     << "-2.5" << -2.5 << false;
+        QTest::newRow("de_CH grouped") << "de_CH"
+                                       << "1’000" << 0.0 << true;
+        QTest::newRow("de_CH comma") << "de_CH"
+                                     << "2,5" << 0.0 << true;
+    }
+    void strictConversionInEveryLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QFETCH(bool, mismatch);
+        testsupport::pinLocale(locale);
+        if (mismatch)
+            QCOMPARE(errorOf([&] { toDouble(text); }), int(RuntimeError::TypeMismatch));
+        else
+            QCOMPARE(toDouble(text), expected);
+    }
+
+    // A whole program under the locale its environment gives: varek2 writes its
+    // defaults a = -1.2, b = -1.475 into its boxes and reads them back; from the start
+    // (1, 0) it steps to (a·1 + 0, 1² + b) = (-1.2, -0.475).
+    void varek2StepsFromItsDefaultsInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("ar_EG") << "ar_EG.UTF-8"
+                               << "para11: -1٫2\npara22: -1٫475\n"
+                                  "xnew: -1٫2\nynew: -0٫475\n";
+        QTest::newRow("ar_SA") << "ar_SA.UTF-8"
+                               << "para11: -1٫2\npara22: -1٫475\n"
+                                  "xnew: -1٫2\nynew: -0٫475\n";
+        QTest::newRow("fa_IR") << "fa_IR.UTF-8"
+                               << "para11: -1٫2\npara22: -1٫475\n"
+                                  "xnew: -1٫2\nynew: -0٫475\n";
+        QTest::newRow("de_CH") << "de_CH.UTF-8"
+                               << "para11: -1.2\npara22: -1.475\n"
+                                  "xnew: -1.2\nynew: -0.475\n";
+        QTest::newRow("it_IT") << "it_IT.UTF-8"
+                               << "para11: -1,2\npara22: -1,475\n"
+                                  "xnew: -1,2\nynew: -0,475\n";
+        QTest::newRow("en_US") << "en_US.UTF-8"
+                               << "para11: -1.2\npara22: -1.475\n"
+                                  "xnew: -1.2\nynew: -0.475\n";
+    }
+    void varek2StepsFromItsDefaultsInEveryLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, printed);
+        const QByteArray script = "print para11\nprint para22\n"
+                                  "set xstart 1\nclick next\nprint xnew\nprint ynew\n";
+        const testsupport::Run run =
+            testsupport::runHeadless(QStringLiteral(VAREK2_PROGRAM), script, locale);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(run.out, printed);
+    }
+
     void numberText_data()
     {
         QTest::addColumn<Locale>("locale");
@@ -297,13 +482,13 @@ private slots:
     // and singles of every magnitude, through each reader that reads the locale's text.
     void numberTextReadsBack_data()
     {
-        QTest::addColumn<Locale>("locale");
-        QTest::newRow("it") << Locale::Italian;
-        QTest::newRow("en") << Locale::English;
+        QTest::addColumn<QString>("locale");
+        for (const char* name : {"it_IT", "en_US", "ar_EG", "fa_IR", "de_CH"})
+            QTest::newRow(name) << QString::fromLatin1(name);
     }
     void numberTextReadsBack()
     {
-        QFETCH(Locale, locale);
+        QFETCH(QString, locale);
         testsupport::pinLocale(locale);
         QRandomGenerator random(seed);
         const auto readers = [](const QString& text) {
@@ -345,15 +530,19 @@ private slots:
     {
         QRandomGenerator random(seed);
         const QByteArray numeric = " \t+-.,0123456789eEdD";
-        for (Locale l : {Locale::Italian, Locale::English}) {
-            testsupport::pinLocale(l);
+        // Under Arabic, with its own separator "٫" among the characters.
+        for (const char* locale : {"it_IT", "en_US", "ar_EG"}) {
+            testsupport::pinLocale(QString::fromLatin1(locale));
+            const QChar own = decimalSeparator();
             for (int i = 0; i < 6000; ++i) {
                 const int length = int(random.bounded(i % 100 == 0 ? 3000 : 40));
                 QByteArray bytes(length, '\0');
                 for (char& c : bytes)
                     c = i % 3 ? numeric[int(random.bounded(numeric.size()))]
                               : char(random.bounded(256));
-                const QString text = i % 2 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+                QString text = i % 2 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+                if (i % 4 == 1)
+                    text.replace(QLatin1Char(','), own);
                 const auto finiteOrError = [&](auto read) {
                     try {
                         if (!std::isfinite(double(read())))
@@ -496,6 +685,10 @@ private slots:
         for (int i = 0; i < 16; ++i)
             QCOMPARE(toQRgb(qbColor(i)) & 0xFFFFFF, expected[i]);
         QCOMPARE(qbColor(12), Color(0x0000FF)); // &HBBGGRR: red in the low byte
+        // A colour set as a plain number is RGB: 1 is a red of 1, practically black.
+        QCOMPARE(rgb(1, 0, 0), Color(1));
+        QCOMPARE(toQRgb(rgb(0x12, 0x34, 0x56)) & 0xFFFFFF, QRgb(0x123456));
+        QCOMPARE(rgbBlack, qbColor(0));
         QCOMPARE(errorOf([] { qbColor(16); }), int(RuntimeError::InvalidArgument));
         for (int i = 0; i < 1000; ++i) {
             const float r = nextRandom();

@@ -1,17 +1,22 @@
 // What a student sees of the real widgets: a box the program writes shows the start of
-// its text, and the standard input box speaks the user's language and shows the whole
-// of its default answer.
+// its text, and a text cut by the box's width is whole in its tooltip; the standard
+// boxes speak Italian whatever the system's language, show the whole of their caption
+// and of a default answer, and offer no minimise or maximise; no window of fixed size
+// offers to maximise.
 
 #include "session.h"
 
 #include "display/conversions.h"
-#include "display/program.h"
+#include "display/frontend.h"
+
+#include "slopex.h"
+#include "voltaro.h"
 
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
-#include <QTranslator>
 #include <QtTest>
 
 using namespace display;
@@ -72,6 +77,58 @@ QRect cursorShown(QLineEdit* edit)
 
 QString bare(QString caption) { return caption.remove(QLatin1Char('&')); }
 
+// Whether the box shows its whole text: with the cursor at the end the line edit has
+// not scrolled, so the end lies one text's width right of the start. The cursor is put
+// back where it was.
+bool shownWhole(QLineEdit* edit)
+{
+    const int cursor = edit->cursorPosition();
+    edit->setCursorPosition(0);
+    const int start = cursorShown(edit).left();
+    edit->end(false);
+    const int end = cursorShown(edit).left();
+    edit->setCursorPosition(cursor);
+    return end - start >= edit->fontMetrics().horizontalAdvance(edit->text()) - 1;
+}
+
+// What the box offers a student who points at it: its whole text exactly when the box
+// cuts it, nothing when it shows it whole.
+void checkTooltip(QLineEdit* edit)
+{
+    const bool whole = shownWhole(edit);
+    QVERIFY2(edit->toolTip() == (whole ? QString() : edit->text()),
+             qPrintable(QStringLiteral("text \"%1\" %2, tooltip \"%3\"")
+                            .arg(edit->text(), whole ? "shown whole" : "cut", edit->toolTip())));
+}
+
+// Runs `look` on the first visible modal box once it is shown, then closes it.
+template <typename Box, typename Look> QTimer* whenShown(Look look)
+{
+    auto* watch = new QTimer;
+    QObject::connect(watch, &QTimer::timeout, [watch, look] {
+        auto* box = qobject_cast<Box*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        watch->stop();
+        look(box);
+    });
+    watch->start(10);
+    return watch;
+}
+
+// The title bar of openbox's default theme beside its caption: the window's icon, the
+// minimise, maximise and close buttons and their margins take 117 pixels at the
+// desktop's usual font (measured on a message box under openbox, which shows all of
+// them whatever the window asks for).
+constexpr int openboxBarBesideCaption = 117;
+
+int boldCaptionWidth(const QString& caption)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption);
+}
+
 } // namespace
 
 class TestDesktop : public QObject {
@@ -122,6 +179,11 @@ private slots:
             QVERIFY2(cursor >= 0 && cursor < 8,
                      qPrintable(QStringLiteral("cursor drawn at x %1").arg(cursor)));
         }
+        for (const char* name : {"xold", "right"}) {
+            QLineEdit* edit = panel.edit(QString::fromLatin1(name));
+            QCOMPARE(edit->toolTip(), shown);
+            checkTooltip(edit);
+        }
         // One Change for the one write; moving the cursor raises none.
         QCOMPARE(panel.oldChanges, 1);
         // The box the student typed into keeps the cursor where the typing left it.
@@ -135,64 +197,279 @@ private slots:
         QCOMPARE(panel.oldChanges, 2);
     }
 
-    void inputBoxSpeaksTheUsersLanguage_data()
+    // Qt's own texts are Italian whatever the system's language (the English and the C
+    // locale included), while numbers follow the locale.
+    void inputBoxSpeaksItalian_data()
     {
-        QTest::addColumn<testsupport::Locale>("locale");
-        QTest::addColumn<QString>("cancelCaption");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<bool>("accept");
         QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("number");
         const QString name = QStringLiteral("Twisted Coupled Logisticpianoxy.bmp");
-        QTest::newRow("Italian, cancel")
-            << testsupport::Locale::Italian << "Annulla" << false << "";
-        QTest::newRow("Italian, OK") << testsupport::Locale::Italian << "Annulla" << true << name;
-        QTest::newRow("English, cancel") << testsupport::Locale::English << "Cancel" << false << "";
+        QTest::newRow("Italian, cancel") << "it_IT" << false << ""
+                                         << "2,5";
+        QTest::newRow("Italian, OK") << "it_IT" << true << name << "2,5";
+        QTest::newRow("English, cancel") << "en_US" << false << ""
+                                         << "2.5";
+        QTest::newRow("English, OK") << "en_US" << true << name << "2.5";
+        QTest::newRow("C, cancel") << "C" << false << ""
+                                   << "2.5";
+        QTest::newRow("German, cancel") << "de_DE" << false << ""
+                                        << "2,5";
     }
 
-    void inputBoxSpeaksTheUsersLanguage()
+    void inputBoxSpeaksItalian()
     {
-        QFETCH(testsupport::Locale, locale);
-        QFETCH(QString, cancelCaption);
+        QFETCH(QString, locale);
         QFETCH(bool, accept);
         QFETCH(QString, answer);
+        QFETCH(QString, number);
         testsupport::pinLocale(locale);
-        const std::unique_ptr<QTranslator> qtTexts = qtTranslator(QLocale());
-        if (locale == testsupport::Locale::Italian)
-            QVERIFY2(qtTexts, "Qt's Italian translation is not installed");
-        if (qtTexts)
-            QCoreApplication::installTranslator(qtTexts.get());
 
         const QString proposed = QStringLiteral("Twisted Coupled Logisticpianoxy.bmp");
         Runtime rt("pairex");
         QStringList captions;
         bool wholeDefaultShown = false;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            watch.stop();
+        Qt::WindowFlags flags;
+        int width = 0;
+        std::unique_ptr<QTimer> watch(whenShown<QInputDialog>([&](QInputDialog* dialog) {
             auto* buttons = dialog->findChild<QDialogButtonBox*>();
             auto* edit = dialog->findChild<QLineEdit*>();
             QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
             QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
             captions << bare(ok->text()) << bare(cancel->text());
-            // The whole name is in view: with the cursor at its end the box has not
-            // scrolled, so the end lies one text's width right of the start.
-            edit->setCursorPosition(0);
-            const int start = cursorShown(edit).left();
-            edit->end(false);
-            const int end = cursorShown(edit).left();
-            wholeDefaultShown = end - start >= edit->fontMetrics().horizontalAdvance(proposed) - 1;
+            wholeDefaultShown = shownWhole(edit);
+            flags = dialog->windowFlags();
+            width = dialog->width();
             QTest::mouseClick(accept ? ok : cancel, Qt::LeftButton);
-        });
-        watch.start(10);
+        }));
         const QString typed = rt.inputBox(QStringLiteral("Nome del file"), {}, proposed);
-        if (qtTexts)
-            QCoreApplication::removeTranslator(qtTexts.get());
 
-        QCOMPARE(captions, QStringList({QStringLiteral("OK"), cancelCaption}));
+        QCOMPARE(captions, QStringList({QStringLiteral("OK"), QStringLiteral("Annulla")}));
         QVERIFY(wholeDefaultShown);
         QCOMPARE(typed, answer);
+        QCOMPARE(numberText(2.5), number);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(width >= boldCaptionWidth(QStringLiteral("pairex")) + openboxBarBesideCaption);
+    }
+
+    // A message or error box is wide enough for a title bar to show its whole caption, the
+    // program's title, beside the buttons a window manager adds, however short its text;
+    // it offers a close box and no minimise or maximise.
+    void messageBoxShowsItsCaption_data()
+    {
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("error, parvola") << true << "parvola"
+                                        << "Overflow";
+        QTest::newRow("error, planora") << true << "planora"
+                                        << "Divisione per zero";
+        QTest::newRow("message, planora") << false << "planora"
+                                          << "x";
+        QTest::newRow("message, a long title") << false << "Twisted Coupled Logistic"
+                                               << "La traiettoria diverge";
+    }
+
+    void messageBoxShowsItsCaption()
+    {
+        QFETCH(bool, error);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        testsupport::pinLocale(testsupport::Locale::English);
+        Runtime rt(title);
+        QString caption, shown, button;
+        Qt::WindowFlags flags;
+        int width = 0;
+        std::unique_ptr<QTimer> watch(whenShown<QMessageBox>([&](QMessageBox* box) {
+            caption = box->windowTitle();
+            shown = box->text();
+            flags = box->windowFlags();
+            width = box->width();
+            const QList<QAbstractButton*> buttons = box->buttons();
+            QCOMPARE(buttons.size(), 1);
+            button = bare(buttons.front()->text());
+            QTest::mouseClick(buttons.front(), Qt::LeftButton);
+        }));
+        if (error)
+            rt.errorBox(text);
+        else
+            rt.msgBox(text);
+
+        QCOMPARE(caption, title);
+        QCOMPARE(shown, text);
+        QCOMPARE(button, QStringLiteral("OK"));
+        QVERIFY2(width >= boldCaptionWidth(title) + openboxBarBesideCaption,
+                 qPrintable(QStringLiteral("%1 pixels wide").arg(width)));
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    }
+
+    // Every form keeps its designed size, so none offers to maximise; a fixed border
+    // offers no minimise either; a window as narrow as parvola's side columns asks for
+    // no buttons at all, leaving its title bar to its caption.
+    void windowsAskForTheButtonsTheyUse_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("width"); // twips
+        QTest::addColumn<bool>("fixedBorder");
+        QTest::addColumn<bool>("minimise");
+        QTest::addColumn<bool>("close");
+        QTest::newRow("a panel") << "pannello di controllo" << 7125 << false << true << true;
+        QTest::newRow("a plot window") << "x versus time" << 13890 << false << true << true;
+        QTest::newRow("a fixed border")
+            << "Diagramma di biforcazione" << 10065 << true << false << true;
+        QTest::newRow("parvola's column beside the staircase")
+            << "diag. bif." << 1290 << true << false << false;
+        QTest::newRow("parvola's column beside the time series")
+            << "diag.bif." << 1290 << true << false << false;
+    }
+
+    void windowsAskForTheButtonsTheyUse()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, width);
+        QFETCH(bool, fixedBorder);
+        QFETCH(bool, minimise);
+        QFETCH(bool, close);
+        Runtime rt("parvola");
+        FormDesign design = plotWindowAt("finestra", caption, 0, 0, width, 3330);
+        design.fixedBorder = fixedBorder;
+        Form& form = rt.declareForm(design);
+        form.show();
+        const Qt::WindowFlags flags = form.window()->windowFlags();
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(bool(flags & Qt::WindowMinimizeButtonHint), minimise);
+        QCOMPARE(bool(flags & Qt::WindowCloseButtonHint), close);
+        QCOMPARE(form.window()->windowTitle(), caption);
+    }
+
+    // A box keeps its designed width; a text wider than the box is whole in its tooltip,
+    // kept as the text changes, by the program or by typing, and as the width changes.
+    void cutTextIsWholeInTheTooltip()
+    {
+        testsupport::pinLocale(testsupport::Locale::English);
+        Runtime rt("prova");
+        Panel panel(rt);
+        rt.start();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.form.window()));
+        QLineEdit* xold = panel.edit("xold");
+        const int designed = xold->width();
+        auto* next = qobject_cast<QPushButton*>(panel.form.button("next").widget());
+
+        panel.value = 2.5;
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(xold->text(), QStringLiteral("2.5"));
+        QCOMPARE(xold->toolTip(), QString());
+
+        panel.value = 1.0 / 3.0;
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCOMPARE(xold->text(), QStringLiteral("0.333333333333333"));
+        QVERIFY(!shownWhole(xold));
+        QCOMPARE(xold->toolTip(), QStringLiteral("0.333333333333333"));
+        QCOMPARE(xold->width(), designed);
+
+        // Wide enough for the whole text: no tooltip; narrow again: the tooltip is back.
+        xold->resize(designed * 3, xold->height());
+        QCOMPARE(xold->toolTip(), QString());
+        checkTooltip(xold);
+        xold->resize(designed, xold->height());
+        QCOMPARE(xold->toolTip(), QStringLiteral("0.333333333333333"));
+
+        // Typed, one character at a time: the tooltip follows each.
+        QLineEdit* typed = panel.edit("xstart");
+        typed->clear();
+        QCOMPARE(typed->toolTip(), QString());
+        for (const QChar c : QStringLiteral("-0.123456789012345678")) {
+            QTest::keyClick(typed, c.toLatin1());
+            checkTooltip(typed);
+        }
+        QCOMPARE(typed->toolTip(), QStringLiteral("-0.123456789012345678"));
+        for (int i = 0; i < 12; ++i)
+            QTest::keyClick(typed, Qt::Key_Backspace);
+        QCOMPARE(typed->text(), QStringLiteral("-0.123456"));
+        QCOMPARE(typed->toolTip(), QString());
+    }
+
+    // slopex from its defaults (x0 = 0.2, a = 1.2): step n shows 0.2·1.2^(n-1) as the old
+    // point and 0.2·1.2^n as the new one. From step 12 the new point has 14 decimals and
+    // the designed box cuts it; its tooltip shows it whole.
+    void slopexShowsItsWholePoints_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("xold");
+        QTest::addColumn<QString>("xnew");
+        QTest::addColumn<bool>("newCut");
+        QTest::newRow("1") << 1 << "0.2"
+                           << "0.24" << false;
+        QTest::newRow("11") << 11 << "1.23834728448"
+                            << "1.486016741376" << false;
+        QTest::newRow("12") << 12 << "1.486016741376"
+                            << "1.7832200896512" << true;
+        QTest::newRow("13") << 13 << "1.7832200896512"
+                            << "2.13986410758144" << true;
+        QTest::newRow("20") << 20 << "6.38959998741245"
+                            << "7.66751998489494" << true;
+    }
+
+    void slopexShowsItsWholePoints()
+    {
+        QFETCH(int, steps);
+        QFETCH(QString, xold);
+        QFETCH(QString, xnew);
+        QFETCH(bool, newCut);
+        testsupport::ProgramSession<slopex::Slopex> slopex(slopex::title,
+                                                           testsupport::Locale::English);
+        for (int i = 0; i < steps; ++i)
+            slopex.run(QStringLiteral("click next"));
+        Form& panel = *slopex.runtime.findForm(QStringLiteral("mainpanel"));
+        panel.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.window()));
+        auto* oldBox = qobject_cast<QLineEdit*>(panel.textBox(QStringLiteral("xold")).widget());
+        auto* newBox = qobject_cast<QLineEdit*>(panel.textBox(QStringLiteral("xnew")).widget());
+        QCOMPARE(oldBox->text(), xold);
+        QCOMPARE(newBox->text(), xnew);
+        QCOMPARE(newBox->toolTip(), newCut ? xnew : QString());
+        QCOMPARE(shownWhole(newBox), !newCut);
+        checkTooltip(oldBox);
+        checkTooltip(newBox);
+        // The designed width stays.
+        QCOMPARE(newBox->width(), 1935 / twipsPerPixel);
+    }
+
+    // voltaro's corner boxes, 495 twips wide, cut a pointer position of seven digits.
+    void voltaroCornerBoxesShowTheirWholeText_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        for (const char* box : {"TextRett1X1", "TextRett1Y1", "TextRett1X2", "TextRett1Y2"}) {
+            QTest::addRow("%s 0,8635347", box) << box << "0,8635347" << true;
+            QTest::addRow("%s -0,8635347", box) << box << "-0,8635347" << true;
+            QTest::addRow("%s 1", box) << box << "1" << false;
+        }
+    }
+
+    void voltaroCornerBoxesShowTheirWholeText()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        testsupport::ProgramSession<voltaro::Voltaro> lab(voltaro::title,
+                                                          testsupport::Locale::Italian);
+        lab.run(QStringLiteral("set %1 %2").arg(box, text));
+        Form& gestione = *lab.runtime.findForm(QStringLiteral("Gestione"));
+        gestione.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(gestione.window()));
+        auto* edit = qobject_cast<QLineEdit*>(gestione.textBox(box).widget());
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(edit->toolTip(), cut ? text : QString());
+        checkTooltip(edit);
+        QCOMPARE(edit->width(), 495 / twipsPerPixel);
     }
 };
 

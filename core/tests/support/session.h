@@ -21,6 +21,9 @@ inline void pinLocale(Locale locale)
                             : QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
+// Any locale by its name ("ar_EG", "de_CH"), as LC_ALL would give it.
+inline void pinLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
+
 class Session {
 public:
     explicit Session(const QString& title = QStringLiteral("prova"))
