@@ -1,10 +1,10 @@
 #include "voltaro.h"
 
-#include "display/program.h"
+#include "display/requiredcontrols.h"
 
 int main(int argc, char** argv)
 {
-    return display::runProgram(argc, argv, voltaro::title, [](display::Runtime& runtime) {
+    return display::runRequiringControls(argc, argv, voltaro::title, [](display::Runtime& runtime) {
         return std::make_shared<voltaro::Voltaro>(runtime);
     });
 }
