@@ -29,6 +29,9 @@ private slots:
         QTest::newRow("a program's own box misspelt in its handler")
             << QString::fromUtf8(MISSPELT_BOX) << 1
             << QString("no text box named tmin on mainpanel");
+        QTest::newRow("the rotation lab's box misspelt in its panel")
+            << QString::fromUtf8(MISSPELT_VOLTARO) << 1
+            << QString("no text box named TextNITCER on Gestione");
     }
     void start()
     {

@@ -4,6 +4,7 @@
 // of `Gestione`: the defaults, the orbit, the outlines a pick draws, and the images of
 // the rectangle and of the circle under f^k.
 
+#include "controls.h"
 #include "statolaboratorio.h"
 
 #include "display/palette.h"
@@ -13,61 +14,69 @@
 
 namespace voltaro {
 
+// The palette's colours of the drawings: the orbit's points and the rectangle's image
+// in light blue, the orbit's circles and the circle's image in light red.
+inline constexpr int lightBlue = 9;
+inline constexpr int lightRed = 12;
+
 // Long drawings hand over to the runtime now and then, so that the windows stay live
-// and the program can be ended; ordinary ones never do. The work is counted in map
+// and "Esci" can end the program; ordinary ones never do. The work is counted in map
 // steps, a drawn point costing as much as a step.
-class Ritmo {
+class HandOverPace {
 public:
-    explicit Ritmo(display::Runtime& runtime) : runtime_(runtime) {}
+    explicit HandOverPace(display::Runtime& runtime) : runtime_(runtime) {}
 
-    static constexpr std::uint32_t passoPunto = 1, passoLinea = 2, passoCerchio = 32;
-    static constexpr std::uint32_t soglia = 1u << 20;
+    static constexpr std::uint32_t pointCost = 1, lineCost = 2, circleCost = 32;
+    static constexpr std::uint32_t workBetweenHandOvers = 1u << 20;
 
-    void azzera() { lavoro_ = 0; }
-    void passo(std::uint32_t costo = 1)
+    // Every event starts counting afresh.
+    void reset() { work_ = 0; }
+    void step(std::uint32_t cost = 1)
     {
-        lavoro_ += costo;
-        if (lavoro_ >= soglia) {
-            lavoro_ = 0;
+        work_ += cost;
+        if (work_ >= workBetweenHandOvers) {
+            work_ = 0;
             runtime_.doEvents();
         }
     }
 
 private:
     display::Runtime& runtime_;
-    std::uint32_t lavoro_ = 0;
+    std::uint32_t work_ = 0;
 };
 
 class Modulo1 {
 public:
-    Modulo1(display::Runtime& runtime, display::Form& gestione, display::Form& grafico);
+    Modulo1(display::Runtime& runtime, const PanelControls& panel, display::Form& grafico);
 
     statolaboratorio stato;
-    Ritmo ritmo;
+    HandOverPace pace;
 
     void valoriiniziali();
     void disegnaorbita();
     void iterarettangolo();
     void iteracerchio();
     // What a completed pick draws at once over the plot.
-    void contornoRettangolo();
-    void contornoCerchio();
+    void rectangleOutline();
+    void circleOutline();
 
     // A box read with the strict regional conversion, and a count read with Val.
-    double leggi(const char* box);
-    std::int32_t conteggio(const char* box);
+    static double strict(const display::TextBox& box);
+    static std::int32_t count(const display::TextBox& box);
+    static void write(display::TextBox& box, double value);
 
 private:
-    void scrivi(const char* box, double value);
-    void assi();
-    void punto(double x, double y, display::Color colore);
-    void linea(double x1, double y1, double x2, double y2, display::Color colore);
-    void cerchio(double x, double y, double raggio, display::Color colore);
-    // Draws `k` steps of the start point (x0, y0) and returns with the image point
-    // in (xpunto, ypunto).
-    void immagine(double x0, double y0, std::int32_t k);
+    void axes();
+    void drawPoint(double x, double y, display::Color colour);
+    void drawLine(double x1, double y1, double x2, double y2, display::Color colour);
+    void drawCircle(double x, double y, double radius, display::Color colour);
+    // Takes k steps of the start point (x0, y0) and returns with the image point in
+    // (xpunto, ypunto).
+    void imageOf(double x0, double y0, std::int32_t k);
+    // The box of k after a press: Val of its text, plus one.
+    static void nextK(display::TextBox& box);
 
-    display::Form& gestione_;
+    const PanelControls& panel_;
     display::Form& grafico_;
 };
 

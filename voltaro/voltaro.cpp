@@ -1,7 +1,5 @@
 #include "voltaro.h"
 
-#include "layout.h"
-
 #include "display/checked.h"
 #include "display/conversions.h"
 
@@ -15,170 +13,136 @@ const QString mousePattern = QStringLiteral("##.#######");
 
 } // namespace
 
-Voltaro::Voltaro(Runtime& rt)
-    : runtime(rt), gestione(rt.declareForm(gestioneDesign())),
-      grafico(rt.declareForm(graficoDesign())), modulo(rt, gestione, grafico)
+Voltaro::Voltaro(Runtime& rt, FormDesign gestioneLayout, FormDesign graficoLayout)
+    : runtime(rt), gestione(rt.declareForm(std::move(gestioneLayout))),
+      grafico(rt.declareForm(std::move(graficoLayout))), panel(gestione), plot(grafico),
+      modulo(rt, panel, grafico)
 {
-    gestione.onLoad = [this] { evento([this] { modulo.valoriiniziali(); }); };
-    gestione.wire<Button>("Command1").onClick = [this] {
-        evento([this] { modulo.disegnaorbita(); });
-    };
-    gestione.wire<ScrollBar>("HScroll1").onChange = [this] {
-        evento([this] {
-            statolaboratorio& s = stato();
-            scorrimento("HScroll1", "Textamin", "Textamax", "Texta", s.amin, s.amax, s.a);
-        });
-    };
-    gestione.wire<ScrollBar>("HScroll2").onChange = [this] {
-        evento([this] {
-            statolaboratorio& s = stato();
-            scorrimento("HScroll2", "Textbmin", "Textbmax", "Textb", s.bmin, s.bmax, s.b);
-        });
-    };
+    // No drawing of the lab takes input: what the student does meanwhile waits for its
+    // end, in order. Its hand-overs keep the windows live, and let "Esci" through.
+    runtime.holdInputDuringEvents({&panel.Stop});
+
+    gestione.onLoad = handler([this] { modulo.valoriiniziali(); });
+    panel.Command1.onClick = handler([this] { modulo.disegnaorbita(); });
+    panel.HScroll1.onChange = handler([this] {
+        statolaboratorio& s = stato();
+        scrollBarMoved(panel.HScroll1, panel.Textamin, panel.Textamax, panel.Texta, s.amin, s.amax,
+                       s.a);
+    });
+    panel.HScroll2.onChange = handler([this] {
+        statolaboratorio& s = stato();
+        scrollBarMoved(panel.HScroll2, panel.Textbmin, panel.Textbmax, panel.Textb, s.bmin, s.bmax,
+                       s.b);
+    });
     // Arming a pick: the disabled button is its only record.
-    gestione.wire<Button>("Command3").onClick = [this] {
-        evento([this] { gestione.button("Command3").setEnabled(false); });
-    };
-    gestione.wire<Button>("Command4").onClick = [this] {
-        evento([this] { gestione.button("Command4").setEnabled(false); });
-    };
-    gestione.wire<Button>("Command15").onClick = [this] {
-        evento([this] { modulo.iterarettangolo(); });
-    };
-    gestione.wire<Button>("Command16").onClick = [this] {
-        evento([this] { modulo.iteracerchio(); });
-    };
+    panel.Command3.onClick = [this] { panel.Command3.setEnabled(false); };
+    panel.Command4.onClick = [this] { panel.Command4.setEnabled(false); };
+    panel.Command15.onClick = handler([this] { modulo.iterarettangolo(); });
+    panel.Command16.onClick = handler([this] { modulo.iteracerchio(); });
     // "Esci" ends the program at once, even in the middle of a drawing.
-    gestione.wire<MenuEntry>("Stop").onClick = [this] { runtime.endProgram(); };
-    gestione.wire<MenuEntry>("SaveGraf").onClick = [this] { evento([this] { salvaGrafico(); }); };
+    panel.Stop.onClick = [this] { runtime.endProgram(); };
+    panel.SaveGraf.onClick = [this] { saveGraph(); };
     // No window of this program holds a Lyapunov or a one-dimensional picture.
-    gestione.wire<MenuEntry>("SaveLyap").setEnabled(false);
-    gestione.wire<MenuEntry>("UnidimSave").setEnabled(false);
+    panel.SaveLyap.setEnabled(false);
+    panel.UnidimSave.setEnabled(false);
 
     // The design's scale until the first orbit sets its own.
     grafico.onLoad = [this] { grafico.scale(0, 0, 1, 0.9252747); };
-    grafico.onMouseMove = [this](int, double x, double y) {
-        evento([this, x, y] { letturaMouse(x, y); });
-    };
-    grafico.onClick = [this] { evento([this] { scelta(); }); };
+    grafico.onMouseMove = [this](int, double x, double y) { mouseReadout(x, y); };
+    grafico.onClick = handler([this] { pick(); });
     grafico.onMouseDown = [this](int button, double, double) {
         if (button == 2)
-            evento([this] { grafico.popupMenu(grafico.menu("mnmenu")); });
+            grafico.popupMenu(plot.mnmenu);
     };
-    grafico.wire<MenuEntry>("mnChiudi(1)").onClick = [this] {
-        evento([this] { condizioniIniziali(); });
-    };
+    plot.mnChiudi.onClick = [this] { initialCondition(); };
     // Entries that only read the readout.
-    for (const char* entry : {"First", "second", "Saddle"})
-        grafico.wire<MenuEntry>(entry).onClick = [this] {
-            evento([this] {
-                lettura("mousex");
-                lettura("mousey");
-            });
+    for (MenuEntry* entry : {&plot.First, &plot.second, &plot.Saddle})
+        entry->onClick = [this] {
+            readout(panel.mousex);
+            readout(panel.mousey);
         };
 }
 
-void Voltaro::evento(std::function<void()> azione)
+Handler Voltaro::handler(std::function<void()> action)
 {
-    if (occupato_) {
-        inAttesa_.push_back(std::move(azione));
-        return;
-    }
-    occupato_ = true;
-    // Left early only when the runtime unwinds the work: what still waits then runs
-    // ahead of the next event.
-    struct Libera {
-        Voltaro& v;
-        ~Libera() { v.occupato_ = false; }
-    } libera{*this};
-    inAttesa_.push_back(std::move(azione));
-    while (!inAttesa_.empty()) {
-        const std::function<void()> prossima = std::move(inAttesa_.front());
-        inAttesa_.pop_front();
-        modulo.ritmo.azzera();
-        try {
-            prossima();
-        } catch (const RuntimeError& e) {
-            if (inAttesa_.empty())
-                throw;                     // the runtime's error box, as for any event
-            runtime.errorBox(e.message()); // and the events that waited still run
-        }
-    }
+    return [this, action = std::move(action)] {
+        modulo.pace.reset();
+        action();
+    };
 }
 
-double Voltaro::lettura(const char* box)
+double Voltaro::readout(const TextBox& box)
 {
-    const QString text = gestione.textBox(box).text();
+    const QString text = box.text();
     if (text == QString(decimalSeparator()))
         return 0.0;
     return toDouble(text);
 }
 
-void Voltaro::scorrimento(const char* barra, const char* minimo, const char* massimo,
-                          const char* valore, double& fmin, double& fmax, double& f)
+void Voltaro::scrollBarMoved(const ScrollBar& bar, TextBox& minimum, TextBox& maximum,
+                             TextBox& value, double& fmin, double& fmax, double& f)
 {
-    fmin = modulo.leggi(minimo);
-    fmax = modulo.leggi(massimo);
-    const int v = gestione.scrollBar(barra).value();
+    fmin = Modulo1::strict(minimum);
+    fmax = Modulo1::strict(maximum);
+    const int v = bar.value();
     f = ((Real(fmax) - fmin) / 100 * v + fmin).value();
-    gestione.textBox(valore).setText(numberText(f));
+    value.setText(numberText(f));
     modulo.disegnaorbita();
 }
 
-void Voltaro::letturaMouse(double x, double y)
+void Voltaro::mouseReadout(double x, double y)
 {
-    gestione.textBox("mousex").setText(format(double(float(x)), mousePattern));
-    gestione.textBox("mousey").setText(format(double(float(y)), mousePattern));
+    panel.mousex.setText(format(double(float(x)), mousePattern));
+    panel.mousey.setText(format(double(float(y)), mousePattern));
 }
 
 // A click on the plot: a corner of the rectangle while its pick is armed, otherwise the
 // circle's centre while that pick is armed. The position is the readout's.
-void Voltaro::scelta()
+void Voltaro::pick()
 {
     statolaboratorio& s = stato();
-    Button& rettangolo = gestione.button("Command3");
-    Button& cerchio = gestione.button("Command4");
-    if (!rettangolo.enabled()) {
+    const PanelControls& p = panel;
+    if (!p.Command3.enabled()) {
         if (s.secondovertice == 0) {
-            gestione.textBox("TextRett1X1").setText(numberText(lettura("mousex")));
-            gestione.textBox("TextRett1Y1").setText(numberText(lettura("mousey")));
+            p.TextRett1X1.setText(numberText(readout(p.mousex)));
+            p.TextRett1Y1.setText(numberText(readout(p.mousey)));
             s.secondovertice = 1;
             return;
         }
-        gestione.textBox("TextRett1X2").setText(numberText(lettura("mousex")));
-        gestione.textBox("TextRett1Y2").setText(numberText(lettura("mousey")));
+        p.TextRett1X2.setText(numberText(readout(p.mousex)));
+        p.TextRett1Y2.setText(numberText(readout(p.mousey)));
         s.secondovertice = 0;
-        rettangolo.setEnabled(true);
-        if (gestione.checkBox("CheckRett1").checked())
-            modulo.contornoRettangolo();
-    } else if (!cerchio.enabled()) {
-        gestione.textBox("TextCentrX").setText(numberText(lettura("mousex")));
-        gestione.textBox("TextCentrY").setText(numberText(lettura("mousey")));
-        cerchio.setEnabled(true);
-        if (gestione.checkBox("CheckRett2").checked())
-            modulo.contornoCerchio();
+        p.Command3.setEnabled(true);
+        if (p.CheckRett1.checked())
+            modulo.rectangleOutline();
+    } else if (!p.Command4.enabled()) {
+        p.TextCentrX.setText(numberText(readout(p.mousex)));
+        p.TextCentrY.setText(numberText(readout(p.mousey)));
+        p.Command4.setEnabled(true);
+        if (p.CheckRett2.checked())
+            modulo.circleOutline();
     }
 }
 
 // "Cond.Iniz.": the readout becomes the initial condition of the next orbit.
-void Voltaro::condizioniIniziali()
+void Voltaro::initialCondition()
 {
-    gestione.textBox("TextX0").setText(numberText(lettura("mousex")));
-    gestione.textBox("TextY0").setText(numberText(lettura("mousey")));
+    panel.TextX0.setText(numberText(readout(panel.mousex)));
+    panel.TextY0.setText(numberText(readout(panel.mousey)));
 }
 
 // The plot's picture under the name typed, with ".bmp" added; a cancel, or an empty
 // answer, writes nothing.
-void Voltaro::salvaGrafico()
+void Voltaro::saveGraph()
 {
     contagrafico = checkedAdd<std::int16_t>(contagrafico, 1);
-    const QString proposta = grafico.caption() + QString::number(contagrafico);
-    const QString nome = runtime.inputBox(
+    const QString proposal = grafico.caption() + QString::number(contagrafico);
+    const QString name = runtime.inputBox(
         QStringLiteral("inserire il nome del file senza estensione con eventuale path"), QString(),
-        proposta);
-    if (nome.isEmpty())
+        proposal);
+    if (name.isEmpty())
         return;
-    grafico.savePicture(nome + QStringLiteral(".bmp"));
+    grafico.savePicture(name + QStringLiteral(".bmp"));
 }
 
 } // namespace voltaro

@@ -6,12 +6,13 @@
 // picks that fix them on the plot, the plot's pop-up menu and its pictures. Built on the
 // display layer alone.
 
+#include "controls.h"
+#include "layout.h"
 #include "modulo1.h"
 
 #include "display/runtime.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 
 namespace voltaro {
@@ -20,11 +21,16 @@ inline constexpr const char* title = "voltaro";
 
 class Voltaro {
 public:
-    explicit Voltaro(display::Runtime& runtime);
+    // The windows as designed, unless a test gives others.
+    explicit Voltaro(display::Runtime& runtime,
+                     display::FormDesign gestioneLayout = gestioneDesign(),
+                     display::FormDesign graficoLayout = graficoDesign());
 
     display::Runtime& runtime;
     display::Form& gestione;
     display::Form& grafico;
+    PanelControls panel;
+    PlotControls plot;
     Modulo1 modulo;
     // One per entry of "Salva": how many times it was chosen.
     std::int16_t contagrafico = 0, contalyap = 0, contauni = 0;
@@ -33,21 +39,18 @@ public:
 
     // A readout box as a number: the strict conversion, except that the readout of an
     // exact 0, a lone decimal separator, is 0.
-    double lettura(const char* box);
+    static double readout(const display::TextBox& box);
 
 private:
-    void evento(std::function<void()> azione);
-    void scorrimento(const char* barra, const char* minimo, const char* massimo, const char* valore,
-                     double& fmin, double& fmax, double& f);
-    void letturaMouse(double x, double y);
-    void scelta();
-    void condizioniIniziali();
-    void salvaGrafico();
-
-    // Input that arrives while a drawing hands over waits for it, in order, as it
-    // would wait on a busy panel.
-    std::deque<std::function<void()>> inAttesa_;
-    bool occupato_ = false;
+    // A handler of the lab: its drawing counts its work from nothing.
+    display::Handler handler(std::function<void()> action);
+    void scrollBarMoved(const display::ScrollBar& bar, display::TextBox& minimum,
+                        display::TextBox& maximum, display::TextBox& value, double& fmin,
+                        double& fmax, double& f);
+    void mouseReadout(double x, double y);
+    void pick();
+    void initialCondition();
+    void saveGraph();
 };
 
 } // namespace voltaro

@@ -3,13 +3,130 @@
 #include "errors.h"
 #include "script.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
+#include <deque>
 #include <exception>
+#include <memory>
 
 namespace display {
+
+// Holds the student's input while an event of a program that holds input is handled:
+// every piece of input the windowing system delivers (keys, the pointer, a window's
+// close box), to a window or straight to a widget, is taken aside, and delivered again,
+// as it came, once the outermost event has ended. What reaches a live menu entry on a
+// menu bar passes at once.
+class Runtime::HeldInput : public QObject {
+public:
+    explicit HeldInput(Runtime& runtime) : runtime_(runtime)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    // Delivers what was held, in order. Input held meanwhile (by an event that a piece
+    // of it raised) joins the end of the queue, and comes after what was there before.
+    void release()
+    {
+        if (releasing_)
+            return;
+        releasing_ = true;
+        const auto done = qScopeGuard([this] { releasing_ = false; });
+        while (!held_.empty() && !runtime_.ended()) {
+            Held next = std::move(held_.front());
+            held_.pop_front();
+            // As the windowing system delivered it, spontaneous: a click gives focus.
+            if (next.receiver)
+                QCoreApplication::instance()->notify(next.receiver, next.event.get());
+        }
+        if (runtime_.ended())
+            held_.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!event->spontaneous() || !isInput(event->type()) || !runtime_.inputHeld() ||
+            reachesLiveEntry(receiver, event))
+            return false;
+        held_.push_back({receiver, std::unique_ptr<QEvent>(event->clone())});
+        return true;
+    }
+
+private:
+    struct Held {
+        QPointer<QObject> receiver;
+        std::unique_ptr<QEvent> event;
+    };
+
+    static bool isInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
+        case QEvent::NativeGesture:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Whether a press, release or move of the pointer lands on a live entry of a menu
+    // bar, whether it comes to the window (from the windowing system) or to the bar.
+    bool reachesLiveEntry(QObject* receiver, const QEvent* event) const
+    {
+        const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+        if (!mouse)
+            return false;
+        QPoint at = mouse->position().toPoint();
+        QWidget* target = qobject_cast<QWidget*>(receiver);
+        if (auto* window = qobject_cast<QWindow*>(receiver)) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->windowHandle() == window) {
+                    target = top->childAt(at);
+                    if (target)
+                        at = target->mapFrom(top, at);
+                    break;
+                }
+        }
+        for (QWidget* w = target; w; w = w->parentWidget())
+            if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+                const QAction* action = bar->actionAt(bar->mapFrom(target, at));
+                for (const MenuEntry* entry : runtime_.live_)
+                    if (action && entry->action() == action)
+                        return true;
+                return false;
+            }
+        return false;
+    }
+
+    Runtime& runtime_;
+    std::deque<Held> held_;
+    bool releasing_ = false;
+};
 
 Runtime::Runtime(QString title) : title_(std::move(title)) {}
 
@@ -36,10 +153,31 @@ void Runtime::start()
     raise([this] { startupForm().show(); });
 }
 
+void Runtime::holdInputDuringEvents(std::vector<const MenuEntry*> live)
+{
+    holding_ = true;
+    live_ = std::move(live);
+    if (!heldInput_ && QCoreApplication::instance())
+        heldInput_ = std::make_unique<HeldInput>(*this);
+}
+
+bool Runtime::isLive(const MenuEntry& entry) const
+{
+    return std::find(live_.begin(), live_.end(), &entry) != live_.end();
+}
+
 void Runtime::raise(const std::function<void()>& handler)
 {
     if (!handler || ended_)
         return;
+    handle(handler);
+    // What the student did while the outermost event ran comes now.
+    if (depth_ == 0 && heldInput_)
+        heldInput_->release();
+}
+
+void Runtime::handle(const std::function<void()>& handler)
+{
     if (depth_ == 0)
         stackBase_ = static_cast<const char*>(__builtin_frame_address(0));
     ++depth_;
@@ -94,16 +232,33 @@ void Runtime::doEvents()
         throw Unwinding{};
 }
 
-void Runtime::msgBox(const QString& text) { frontend_->msgBox(title_, text); }
+template <typename F> auto Runtime::answered(F show)
+{
+    ++boxesOpen_;
+    const auto closed = qScopeGuard([this] { --boxesOpen_; });
+    return show();
+}
 
-void Runtime::errorBox(const QString& text) { frontend_->errorBox(title_, text); }
+void Runtime::msgBox(const QString& text)
+{
+    answered([&] { frontend_->msgBox(title_, text); });
+}
+
+void Runtime::errorBox(const QString& text)
+{
+    answered([&] { frontend_->errorBox(title_, text); });
+}
 
 QString Runtime::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    return frontend_->inputBox(title.isEmpty() ? title_ : title, prompt, defaultText);
+    return answered(
+        [&] { return frontend_->inputBox(title.isEmpty() ? title_ : title, prompt, defaultText); });
 }
 
-void Runtime::popupMenu(MenuEntry& menu) { frontend_->popupMenu(menu); }
+void Runtime::popupMenu(MenuEntry& menu)
+{
+    answered([&] { frontend_->popupMenu(menu); });
+}
 
 void Runtime::setFrontend(Frontend* frontend) { frontend_ = frontend ? frontend : &desktop_; }
 

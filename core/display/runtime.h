@@ -45,6 +45,17 @@ public:
     void raise(const std::function<void()>& handler);
     bool handling() const { return depth_ > 0; }
 
+    // For a program whose events take no input until they end: while one is handled,
+    // its hand-overs keep the windows live (repaints, timers) but hold what the student
+    // does, which then comes as events of their own once it has ended, in order. The
+    // entries in `live` (the end of the program) still work at once.
+    void holdInputDuringEvents(std::vector<const MenuEntry*> live);
+    // Whether input is held now: in that mode, while an event is handled and no box or
+    // pop-up menu waits for an answer.
+    bool inputHeld() const { return holding_ && depth_ > 0 && boxesOpen_ == 0; }
+    // Whether the entry works even while input is held.
+    bool isLive(const MenuEntry& entry) const;
+
     // Runs the handlers of pending input, then returns. Handlers run nested inside the
     // caller, so each hand-over that runs one deepens the stack: past what the stack
     // holds safely, the hand-over is the runtime's "out of stack space" error instead.
@@ -79,6 +90,12 @@ public:
 private:
     // Thrown to unwind the handlers in progress after an error or at the end.
     struct Unwinding {};
+    // The windowing system's input held while an event is handled.
+    class HeldInput;
+
+    void handle(const std::function<void()>& handler);
+    // Runs `show` (a box or a pop-up menu) with the student's input reaching it.
+    template <typename F> auto answered(F show);
 
     static constexpr int eventInterval = 10; // milliseconds between fetches of input
     // The stack the nested handlers may take, measured from the outermost event; the rest
@@ -98,6 +115,10 @@ private:
     ScriptDriver* script_ = nullptr;
     int depth_ = 0;
     const char* stackBase_ = nullptr; // the outermost event's frame
+    bool holding_ = false;
+    int boxesOpen_ = 0;
+    std::vector<const MenuEntry*> live_;
+    std::unique_ptr<HeldInput> heldInput_;
     bool ended_ = false;
     int status_ = 0;
 };

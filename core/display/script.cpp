@@ -68,6 +68,10 @@ void ScriptDriver::handOver()
         --idleLeft_;
         return;
     }
+    if (runtime_.inputHeld()) {
+        arriveWhileHeld();
+        return;
+    }
     if (atEnd()) {
         runtime_.endProgram(0); // the script is over, even with work running
         return;
@@ -75,11 +79,46 @@ void ScriptDriver::handOver()
     takeOne();
 }
 
+void ScriptDriver::arriveWhileHeld()
+{
+    if (next_ >= lines_.size()) {
+        // The script is over; but what waits for the event's end is still to come.
+        if (waiting_.empty())
+            runtime_.endProgram(0);
+        return;
+    }
+    const Line line = lines_[next_++];
+    QString rest;
+    const QString command = firstWord(line.text, &rest);
+    if (command == QLatin1String("idle") ||
+        (command == QLatin1String("click") && clicksLiveEntry(rest)))
+        run(line);
+    else
+        waiting_.push_back(line);
+}
+
+bool ScriptDriver::clicksLiveEntry(const QString& rest) const
+{
+    const Target target = lookup(firstWord(rest, nullptr));
+    return target.menu && runtime_.isLive(*target.menu);
+}
+
 void ScriptDriver::takeOne()
+{
+    Line line;
+    if (!waiting_.empty()) {
+        line = waiting_.front();
+        waiting_.pop_front();
+    } else {
+        line = lines_[next_++];
+    }
+    run(line);
+}
+
+void ScriptDriver::run(const Line& line)
 {
     if (!runtime_.handling())
         idleLeft_ = 0; // idling ends with the work it idled in
-    const Line& line = lines_[next_++];
     current_ = line.number;
     QString rest;
     const QString command = firstWord(line.text, &rest);
@@ -130,19 +169,19 @@ Form& ScriptDriver::formNamed(const QString& name)
     fail(QStringLiteral("no form named ") + name);
 }
 
-ScriptDriver::Target ScriptDriver::resolve(const QString& name)
+ScriptDriver::Target ScriptDriver::lookup(const QString& name) const
 {
-    if (name.isEmpty())
-        fail(QStringLiteral("a name is missing"));
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot > 0) {
-        Form& form = formNamed(name.left(dot));
+        Form* form = runtime_.findForm(name.left(dot));
+        if (!form)
+            return {};
         const QString inner = name.mid(dot + 1);
-        if (Control* c = form.findControl(inner))
-            return {&form, c, nullptr};
-        if (MenuEntry* m = form.findMenu(inner))
-            return {&form, nullptr, m};
-        fail(QStringLiteral("no control named ") + name);
+        if (Control* c = form->findControl(inner))
+            return {form, c, nullptr};
+        if (MenuEntry* m = form->findMenu(inner))
+            return {form, nullptr, m};
+        return {};
     }
     std::vector<Form*> order{&runtime_.startupForm()};
     for (auto& f : runtime_.forms())
@@ -156,7 +195,20 @@ ScriptDriver::Target ScriptDriver::resolve(const QString& name)
     }
     if (Form* f = runtime_.findForm(name))
         return {f, nullptr, nullptr};
-    fail(QStringLiteral("no control named ") + name);
+    return {};
+}
+
+ScriptDriver::Target ScriptDriver::resolve(const QString& name)
+{
+    if (name.isEmpty())
+        fail(QStringLiteral("a name is missing"));
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot > 0)
+        formNamed(name.left(dot));
+    const Target found = lookup(name);
+    if (!found.form)
+        fail(QStringLiteral("no control named ") + name);
+    return found;
 }
 
 std::span<const ScriptDriver::Command> ScriptDriver::commands()

@@ -2,7 +2,9 @@
 
 // The scripted driver: a script stands for the student's input, one command a line,
 // taken when the program waits for input (idle) or at a hand-over inside a running
-// Loop or scan, one command per hand-over. What the program shows is printed.
+// Loop or scan, one command per hand-over. While the runtime holds input, a command
+// that arrives at a hand-over waits for the event to end, except `idle` and a click on
+// a live menu entry. What the program shows is printed.
 
 #include "frontend.h"
 
@@ -29,7 +31,7 @@ public:
 
     ScriptDriver(Runtime& runtime, const QString& script, Output out, Output err);
 
-    bool atEnd() const { return next_ >= lines_.size(); }
+    bool atEnd() const { return next_ >= lines_.size() && waiting_.empty(); }
     // The idle loop: every command in turn, then the program ends as at its exit.
     void runToEnd();
     // Takes the next command; at a hand-over inside running work this is all the input
@@ -57,7 +59,7 @@ public:
 
 private:
     struct Line {
-        int number;
+        int number = 0;
         QString text;
     };
     struct Target {
@@ -80,7 +82,14 @@ private:
     };
     static std::span<const Command> commands();
 
+    // The next command: one that waited for the end of an event first.
     void takeOne();
+    void run(const Line& line);
+    // At a hand-over while input is held: the next command arrives, and waits unless it
+    // is `idle` or a click on a live entry, which run at once.
+    void arriveWhileHeld();
+    // Whether `click` with these arguments clicks a live menu entry.
+    bool clicksLiveEntry(const QString& rest) const;
     void execute(const QString& command, const QString& rest);
 
     void setText(const QString& rest);
@@ -99,6 +108,9 @@ private:
     void pixel(const QString& rest);
     void geometry(const QString& rest);
 
+    // The control, menu entry or form a name stands for; null parts when there is none.
+    Target lookup(const QString& name) const;
+    // The same, or the script fails naming what is missing.
     Target resolve(const QString& name);
     // The text box named first in `rest`, the rest of the line in `text`; null when it
     // is disabled, where input does not reach it.
@@ -114,6 +126,7 @@ private:
     Runtime& runtime_;
     std::vector<Line> lines_;
     std::size_t next_ = 0;
+    std::deque<Line> waiting_; // arrived while input was held
     int current_ = 0;
     int idleLeft_ = 0;
     std::deque<Answer> answers_;

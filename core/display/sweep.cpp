@@ -53,13 +53,13 @@ void checkSweepPositions(std::int64_t positions)
 
 void checkDrawingSteps(std::int64_t positions, std::int64_t k)
 {
-    checkSweepPositions(positions);
-    // positions <= 10^7 here, so the product of two factors within 10^9 cannot overflow.
-    const std::int64_t steps =
-        positions * std::clamp<std::int64_t>(k, 1, maxDrawingSteps + 1);
+    // Two factors held to just past 10^9 multiply to about 10^18, within 64 bits.
+    const std::int64_t steps = std::clamp<std::int64_t>(positions, 0, maxDrawingSteps + 1) *
+                               std::clamp<std::int64_t>(k, 1, maxDrawingSteps + 1);
     if (steps > maxDrawingSteps)
-        throw RuntimeError(RuntimeError::SweepTooLong,
-                           QStringLiteral("più di %1 passi della mappa da calcolare").arg(maxDrawingSteps));
+        throw RuntimeError(
+            RuntimeError::SweepTooLong,
+            QStringLiteral("più di %1 passi della mappa da calcolare").arg(maxDrawingSteps));
 }
 
 } // namespace display

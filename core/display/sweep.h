@@ -39,8 +39,10 @@ std::int64_t checkedSweep(double from, double to, double step);
 // maxSweepPositions positions; does nothing for one within it.
 void checkSweepPositions(std::int64_t positions);
 
-// Raises the runtime's error for a drawing of `positions` positions of k map steps each
-// when that exceeds maxDrawingSteps (positions beyond maxSweepPositions included).
+// Raises the runtime's error for a drawing whose sweeps visit `positions` positions in
+// all, with k map steps at each, when that exceeds maxDrawingSteps. Each sweep is held to
+// maxSweepPositions on its own (checkedSweep); a position costs at least one step, its
+// point and line, whatever k is.
 void checkDrawingSteps(std::int64_t positions, std::int64_t k);
 
 } // namespace display

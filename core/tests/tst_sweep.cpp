@@ -17,6 +17,8 @@ private slots:
     void positions_data();
     void positions();
     void countIsTheSweepsOwn();
+    void checked_data();
+    void checked();
     void refusal_data();
     void refusal();
 };
@@ -40,9 +42,10 @@ void tst_Sweep::positions_data()
     QTest::newRow("step too small to move") << 1e20 << 1e20 + 1e5 << 1.0 << over;
     QTest::newRow("moves, then stuck at 2^53") << 0.0 << 1e17 << 1.0 << over;
     QTest::newRow("2^20 positions") << 0.0 << 1.0 << std::ldexp(1.0, -20) << qint64((1 << 20) + 1);
-    QTest::newRow("just within the limit")
-        << 0.0 << double(display::maxSweepPositions - 1) << 1.0 << qint64(display::maxSweepPositions);
-    QTest::newRow("just past the limit") << 0.0 << double(display::maxSweepPositions) << 1.0 << over;
+    QTest::newRow("just within the limit") << 0.0 << double(display::maxSweepPositions - 1) << 1.0
+                                           << qint64(display::maxSweepPositions);
+    QTest::newRow("just past the limit")
+        << 0.0 << double(display::maxSweepPositions) << 1.0 << over;
     // The view of ±1e-6 with the unit circle: 2·10^10 points by plain division.
     QTest::newRow("unit circle in a view of 1e-6") << -1.0 << 1.0 << 1e-6 / 5500 << over;
     // -1 to 0 in steps of 1e-12 / 1500: each addition moves by a few units of the last
@@ -73,6 +76,46 @@ void tst_Sweep::countIsTheSweepsOwn()
     QCOMPARE(display::sweepPositions(1.0 + 100 * ulp, 1.0 - 100 * ulp, -ulp), qint64(201));
 }
 
+// The rule as a sweep applies it: nothing for a sum that cannot move, the count within
+// the limit, the error box's text past it.
+void tst_Sweep::checked_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<qint64>("expected");
+    QTest::addColumn<QString>("error");
+
+    const QString none;
+    const QString tooManyPoints =
+        QStringLiteral("Disegno troppo lungo: più di 10000000 punti da calcolare");
+    QTest::newRow("zero step: nothing") << 0.0 << 1.0 << 0.0 << qint64(0) << none;
+    QTest::newRow("a step that cannot move: nothing")
+        << 1e20 << 1e20 + 1e5 << 1.0 << qint64(0) << none;
+    QTest::newRow("2^20 positions")
+        << 0.0 << 1.0 << std::ldexp(1.0, -20) << qint64((1 << 20) + 1) << none;
+    QTest::newRow("past the limit")
+        << 0.0 << 1.0 << std::ldexp(1.0, -24) << qint64(0) << tooManyPoints;
+}
+
+void tst_Sweep::checked()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(double, step);
+    QFETCH(qint64, expected);
+    QFETCH(QString, error);
+    QString raised;
+    qint64 positions = 0;
+    try {
+        positions = display::checkedSweep(from, to, step);
+    } catch (const display::RuntimeError& e) {
+        raised = e.message();
+    }
+    QCOMPARE(raised, error);
+    QCOMPARE(positions, expected);
+}
+
 void tst_Sweep::refusal_data()
 {
     QTest::addColumn<qint64>("positions");
@@ -80,8 +123,6 @@ void tst_Sweep::refusal_data()
     QTest::addColumn<QString>("error");
 
     const QString none;
-    const QString tooManyPoints =
-        QStringLiteral("Disegno troppo lungo: più di 10000000 punti da calcolare");
     const QString tooManySteps =
         QStringLiteral("Disegno troppo lungo: più di 1000000000 passi della mappa da calcolare");
     QTest::newRow("within both") << qint64(11001) << qint64(1000) << none;
@@ -90,8 +131,14 @@ void tst_Sweep::refusal_data()
     QTest::newRow("k of zero counts a step a position") << qint64(10000000) << qint64(0) << none;
     QTest::newRow("largest k") << qint64(2) << qint64(std::numeric_limits<std::int32_t>::max())
                                << tooManySteps;
-    QTest::newRow("too many positions") << qint64(display::maxSweepPositions) + 1 << qint64(1)
-                                        << tooManyPoints;
+    // The positions of all of a drawing's sweeps: more than one sweep may hold, taken
+    // together, more than a sweep may alone.
+    QTest::newRow("sweeps together past one sweep's limit")
+        << qint64(6) * display::maxSweepPositions << qint64(16) << none;
+    QTest::newRow("sweeps together past the step limit")
+        << qint64(6) * display::maxSweepPositions << qint64(17) << tooManySteps;
+    QTest::newRow("beyond any count")
+        << std::numeric_limits<qint64>::max() << std::numeric_limits<qint64>::max() << tooManySteps;
 }
 
 void tst_Sweep::refusal()

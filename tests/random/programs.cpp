@@ -63,7 +63,8 @@ const QStringList parvolaScenarios{
 #define VOLTARO_PICK "move Grafico {x} {y}\npress Grafico 1 {=x} {=y}\n"
 
 // The rotation lab: the rectangle and circle picks armed by "Inserire Estremi", their
-// sweeps under f^k, the scroll bars, the pop-up and saving.
+// sweeps under f^k, the scroll bars, the pop-up and saving; input that arrives while a
+// drawing runs (held until it ends, but for "Esci"), and sweeps too long to wait for.
 const QStringList voltaroScenarios{
     QStringLiteral("click Gestione.Command3\n" VOLTARO_PICK VOLTARO_PICK
                    "click Gestione.Command15"),
@@ -85,6 +86,16 @@ const QStringList voltaroScenarios{
     QStringLiteral("cancel\nclick Gestione.SaveGraf"),
     QStringLiteral("set Gestione.TextTrans {x}\nclick Gestione.Command1"),
     QStringLiteral("set Gestione.TextTot {n}\nclick Gestione.Command1"),
+    QStringLiteral("set Gestione.TextNITCER {n}\nclick Gestione.Command16\n"
+                   "type Gestione.TextNITCER {n}\nclick Gestione.Command1\nprint TextNITCER"),
+    QStringLiteral("set Gestione.TextTot {n}000\nclick Gestione.Command1\n"
+                   "move Grafico {x} {y}\nclick Gestione.Stop"),
+    QStringLiteral("set Gestione.Textxmin -{n}e-9\nset Gestione.Textxmax {n}e-9\n"
+                   "click Gestione.Command1\nclick Gestione.Command16"),
+    QStringLiteral("set Gestione.Textxmin -1\nset Gestione.Textxmax {n}e-15\n"
+                   "click Gestione.Command1\nset Gestione.TextRett1X1 -1\n"
+                   "set Gestione.TextRett1Y1 -1\nset Gestione.TextRett1X2 0\n"
+                   "set Gestione.TextRett1Y2 1\nclick Gestione.Command15"),
 };
 
 #undef VOLTARO_PICK

@@ -6,6 +6,7 @@
 #include "session.h"
 #include "voltaro.h"
 
+#include "display/errors.h"
 #include "display/palette.h"
 #include "display/panelparts.h"
 #include "display/systemcolors.h"
@@ -13,18 +14,30 @@
 #include <QtTest>
 
 #include <QImageReader>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 #include <vector>
 
 using testsupport::Locale;
 
+// How the student's input reaches the program: through the script driver, straight to a
+// widget, or to the window as the windowing system delivers it.
+enum class Way { Script, Widget, Window };
+
 Q_DECLARE_METATYPE(Locale)
+Q_DECLARE_METATYPE(Way)
 
 namespace {
 
-QRgb paletteRgb(int i) { return display::toQRgb(display::qbColor(i)); }
+// The palette's light blue (9) and light red (12), and black.
+const QRgb blueRgb = qRgb(0x00, 0x00, 0xFF);
+const QRgb redRgb = qRgb(0xFF, 0x00, 0x00);
 const QRgb black = 0xFF000000;
 
 struct Lab : testsupport::ProgramSession<voltaro::Voltaro> {
@@ -50,31 +63,22 @@ struct Lab : testsupport::ProgramSession<voltaro::Voltaro> {
                     found.insert({x, y});
         return found;
     }
+    // f^k of a point: the rotation by k teta, in closed form.
+    static QPointF image(double x, double y, int k)
+    {
+        const double angle = k * 0.78539;
+        return {x * std::cos(angle) - y * std::sin(angle),
+                x * std::sin(angle) + y * std::cos(angle)};
+    }
     // The pixels of the orbit points f^first ... f^last of (x0, y0).
     QSet<QPoint> orbitPixels(double x0, double y0, int first, int last)
     {
-        voltaro::statolaboratorio s;
-        s.teta = voltaro::tetaIniziale;
-        s.xpunto = x0;
-        s.ypunto = y0;
         QSet<QPoint> pixels;
-        for (int i = 1; i <= last; ++i) {
-            voltaro::applicamappa(s);
-            if (i >= first)
-                pixels.insert(pixelOf(s.xpunto, s.ypunto));
+        for (int i = first; i <= last; ++i) {
+            const QPointF f = image(x0, y0, i);
+            pixels.insert(pixelOf(f.x(), f.y()));
         }
         return pixels;
-    }
-    // f^k of a point, as the lab computes it.
-    QPointF image(double x, double y, int k)
-    {
-        voltaro::statolaboratorio s;
-        s.teta = voltaro::tetaIniziale;
-        s.xpunto = x;
-        s.ypunto = y;
-        for (int i = 0; i < k; ++i)
-            voltaro::applicamappa(s);
-        return {s.xpunto, s.ypunto};
     }
     bool near(QPointF p, QRgb rgb, int reach = 1)
     {
@@ -105,6 +109,31 @@ struct Lab : testsupport::ProgramSession<voltaro::Voltaro> {
             all << shown(box);
         return all;
     }
+    QLineEdit* edit(const char* box)
+    {
+        return qobject_cast<QLineEdit*>(program.gestione.findControl(box)->widget());
+    }
+    QWidget* widget(const char* control) { return program.gestione.findControl(control)->widget(); }
+    QWindow* panelWindow() { return program.gestione.window()->windowHandle(); }
+    // A click at a point of a widget of the panel, on the widget or on its window.
+    void clickAt(Way way, QWidget* target, QPoint at)
+    {
+        if (way == Way::Widget)
+            QTest::mouseClick(target, Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(panelWindow(), Qt::LeftButton, {},
+                              target->mapTo(target->window(), at));
+    }
+    // Input given while the next drawing runs: at its first hand-over, which keeps the
+    // windows live. Records whether a drawing was running when it came.
+    void duringTheDrawing(std::function<void()> input)
+    {
+        QTimer::singleShot(0, [this, input] {
+            inputDuringDrawing = runtime.handling();
+            input();
+        });
+    }
+    bool inputDuringDrawing = false;
     void corners(const QString& x1, const QString& y1, const QString& x2, const QString& y2)
     {
         run("set TextRett1X1 " + x1 + "\nset TextRett1Y1 " + y1 + "\nset TextRett1X2 " + x2 +
@@ -112,10 +141,10 @@ struct Lab : testsupport::ProgramSession<voltaro::Voltaro> {
     }
 };
 
-int count(voltaro::Spazzata sweep, double* first = nullptr, double* last = nullptr)
+int count(voltaro::Sweep sweep, double* first = nullptr, double* last = nullptr)
 {
     int n = 0;
-    for (double s; sweep.prossimo(s); ++n) {
+    for (double s; sweep.next(s); ++n) {
         if (n == 0 && first)
             *first = s;
         if (last)
@@ -188,7 +217,7 @@ private slots:
     void defaultOrbit()
     {
         Lab p;
-        const QRgb blue = paletteRgb(9);
+        const QRgb blue = blueRgb;
         const QSet<QPoint> drawn = p.pixelsIn(blue);
         QCOMPARE(drawn, p.orbitPixels(0.4, 1, 151, 4500));
         for (const QPoint& q : drawn) {
@@ -248,7 +277,7 @@ private slots:
             QString());
         const QSet<QPoint> expected =
             first == 0 ? QSet<QPoint>() : p.orbitPixels(0.4, 1, first, last);
-        QCOMPARE(p.pixelsIn(paletteRgb(9)), expected);
+        QCOMPARE(p.pixelsIn(blueRgb), expected);
         QCOMPARE(p.at(0.4, 1), p.paper()); // the start point itself is never drawn
         QCOMPARE(p.at(0, 1.5), black);
         QCOMPARE(p.at(-2, 0.7), black);
@@ -296,7 +325,7 @@ private slots:
     {
         Lab p;
         p.run("set TextX0 -0,5\nset TextY0 0,25\nvalue HScroll2 10");
-        QCOMPARE(p.pixelsIn(paletteRgb(9)), p.orbitPixels(-0.5, 0.25, 151, 4500));
+        QCOMPARE(p.pixelsIn(blueRgb), p.orbitPixels(-0.5, 0.25, 151, 4500));
         QCOMPARE(p.stato().b, -1.6);
         QCOMPARE(p.stato().x0, -0.5);
     }
@@ -305,17 +334,17 @@ private slots:
     {
         Lab p;
         p.run("click Checkcerchi\nclick Command1");
-        QVERIFY(p.pixelsIn(paletteRgb(9)).isEmpty());
+        QVERIFY(p.pixelsIn(blueRgb).isEmpty());
         const double r = 4.0 / 150;
         for (int k = 151; k <= 158; ++k) {
             const QPointF c = p.image(0.4, 1, k);
-            QVERIFY(p.near(c + QPointF(r, 0), paletteRgb(12)));
-            QVERIFY(p.near(c + QPointF(0, -r), paletteRgb(12)));
+            QVERIFY(p.near(c + QPointF(r, 0), redRgb));
+            QVERIFY(p.near(c + QPointF(0, -r), redRgb));
         }
 
         p.run("click Checkcerchi\nclick Command1"); // points again
-        QVERIFY(p.pixelsIn(paletteRgb(12)).isEmpty());
-        QCOMPARE(p.pixelsIn(paletteRgb(9)), p.orbitPixels(0.4, 1, 151, 4500));
+        QVERIFY(p.pixelsIn(redRgb).isEmpty());
+        QCOMPARE(p.pixelsIn(blueRgb), p.orbitPixels(0.4, 1, 151, 4500));
     }
 
     void uncheckedClearDrawsOverTheOldPicture()
@@ -324,9 +353,9 @@ private slots:
         const QSet<QPoint> first = p.orbitPixels(0.4, 1, 151, 4500);
         p.run("click CheckDel\nset TextX0 0,2\nset TextY0 -0,3\nclick Command1");
         const QSet<QPoint> second = p.orbitPixels(0.2, -0.3, 151, 4500);
-        QCOMPARE(p.pixelsIn(paletteRgb(9)), first + second);
+        QCOMPARE(p.pixelsIn(blueRgb), first + second);
         p.run("click CheckDel\nclick Command1");
-        QCOMPARE(p.pixelsIn(paletteRgb(9)), second);
+        QCOMPARE(p.pixelsIn(blueRgb), second);
     }
 
     void viewsEdgeCases()
@@ -343,7 +372,7 @@ private slots:
         QCOMPARE(p.picture(), before);
         // Reversed ends draw mirrored.
         p.run("set Textymin 2\nset Textymax -2\nclick Command1");
-        QCOMPARE(p.pixelsIn(paletteRgb(9)), p.orbitPixels(0.4, 1, 151, 4500));
+        QCOMPARE(p.pixelsIn(blueRgb), p.orbitPixels(0.4, 1, 151, 4500));
         const QPoint f151 = p.pixelOf(p.image(0.4, 1, 151).x(), p.image(0.4, 1, 151).y());
         QVERIFY(p.image(0.4, 1, 151).y() > 0);
         QVERIFY(f151.y() > p.grafico().image().height() / 2); // y now grows downward
@@ -390,7 +419,7 @@ private slots:
         // The program goes on: a sound box again draws.
         p.run("set Texta 1\nset TextTot 4500\nset TextX0 0,4\nset TextY0 1\nset Textymax 2\n"
               "click Command1");
-        QCOMPARE(p.pixelsIn(paletteRgb(9)), p.orbitPixels(0.4, 1, 151, 4500));
+        QCOMPARE(p.pixelsIn(blueRgb), p.orbitPixels(0.4, 1, 151, 4500));
     }
 
     void mouseReadout_data()
@@ -465,8 +494,7 @@ private slots:
         QCOMPARE(p.at(0.5, -0.5), side);
         QCOMPARE(p.at(-0.5, 0.3), side);
         // Drawn over the orbit, without clearing it.
-        const QSet<QPoint> orbit = p.orbitPixels(0.4, 1, 151, 4500),
-                           blue = p.pixelsIn(paletteRgb(9));
+        const QSet<QPoint> orbit = p.orbitPixels(0.4, 1, 151, 4500), blue = p.pixelsIn(blueRgb);
         QVERIFY(orbit.contains(blue));
         for (const QPoint& q : orbit - blue)
             QCOMPARE(p.grafico().image().pixel(q), black);
@@ -578,23 +606,28 @@ private slots:
         QTest::addColumn<double>("to");
         QTest::addColumn<double>("step");
         QTest::addColumn<int>("values");
-        QTest::addColumn<bool>("blocked"); // a sweep that would never end
-        QTest::newRow("up") << -1.0 << 1.0 << 0.5 << 5 << false;
-        QTest::newRow("up, end not reached") << 0.0 << 1.0 << 0.3 << 4 << false;
-        QTest::newRow("one value") << 2.0 << 2.0 << 0.1 << 1 << false;
-        QTest::newRow("ends reversed") << 1.0 << -1.0 << 0.5 << 0 << false;
-        QTest::newRow("down") << 1.0 << -1.0 << -0.5 << 5 << false;
-        QTest::newRow("down, ends increasing") << -1.0 << 1.0 << -0.5 << 0 << false;
-        QTest::newRow("zero step") << -1.0 << 1.0 << 0.0 << 0 << true;
-        QTest::newRow("zero step on one value") << 1.0 << 1.0 << 0.0 << 0 << true;
-        QTest::newRow("zero step, ends reversed") << 1.0 << -1.0 << 0.0 << 0 << false;
-        QTest::newRow("negative zero step") << -1.0 << 1.0 << -0.0 << 0 << true;
-        QTest::newRow("too small at the far end") << 0.0 << 1e16 << 1.0 << 0 << true;
-        QTest::newRow("too small at both ends") << 1e20 << 1e20 + 1e5 << 1.0 << 0 << true;
-        QTest::newRow("too small going down") << 1e16 << -1e16 << -1.0 << 0 << true;
+        QTest::addColumn<QString>("error"); // a sweep too long to wait for
+        const QString none;
+        QTest::newRow("up") << -1.0 << 1.0 << 0.5 << 5 << none;
+        QTest::newRow("up, end not reached") << 0.0 << 1.0 << 0.3 << 4 << none;
+        QTest::newRow("one value") << 2.0 << 2.0 << 0.1 << 1 << none;
+        QTest::newRow("ends reversed") << 1.0 << -1.0 << 0.5 << 0 << none;
+        QTest::newRow("down") << 1.0 << -1.0 << -0.5 << 5 << none;
+        QTest::newRow("down, ends increasing") << -1.0 << 1.0 << -0.5 << 0 << none;
+        // A step that cannot move s would never end: the sweep gives nothing.
+        QTest::newRow("zero step") << -1.0 << 1.0 << 0.0 << 0 << none;
+        QTest::newRow("zero step on one value") << 1.0 << 1.0 << 0.0 << 0 << none;
+        QTest::newRow("zero step, ends reversed") << 1.0 << -1.0 << 0.0 << 0 << none;
+        QTest::newRow("negative zero step") << -1.0 << 1.0 << -0.0 << 0 << none;
+        QTest::newRow("too small at the far end") << 0.0 << 1e16 << 1.0 << 0 << none;
+        QTest::newRow("too small at both ends") << 1e20 << 1e20 + 1e5 << 1.0 << 0 << none;
+        QTest::newRow("too small going down") << 1e16 << -1e16 << -1.0 << 0 << none;
         QTest::newRow("just moving")
-            << 1.0 << 1.0 + std::ldexp(1.0, -50) << std::ldexp(1.0, -52) << 5 << false;
-        QTest::newRow("tiny but moving near 0") << 0.0 << 1e-300 << 2.5e-301 << 5 << false;
+            << 1.0 << 1.0 + std::ldexp(1.0, -50) << std::ldexp(1.0, -52) << 5 << none;
+        QTest::newRow("tiny but moving near 0") << 0.0 << 1e-300 << 2.5e-301 << 5 << none;
+        // 2^24 + 1 values, past ten million: refused when the sweep is made.
+        QTest::newRow("too long") << 0.0 << 1.0 << std::ldexp(1.0, -24) << 0
+                                  << "Disegno troppo lungo: più di 10000000 punti da calcolare";
     }
     void sweeps()
     {
@@ -602,19 +635,26 @@ private slots:
         QFETCH(double, to);
         QFETCH(double, step);
         QFETCH(int, values);
-        QFETCH(bool, blocked);
-        QCOMPARE(voltaro::Spazzata(from, to, step).bloccata(), blocked);
+        QFETCH(QString, error);
+        try {
+            const voltaro::Sweep made(from, to, step);
+            QCOMPARE(made.positions(), qint64(values));
+        } catch (const display::RuntimeError& e) {
+            QCOMPARE(e.message(), error);
+            return;
+        }
+        QCOMPARE(error, QString());
         double first = 0.0, last = 0.0;
-        QCOMPARE(count(voltaro::Spazzata(from, to, step), &first, &last), values);
+        QCOMPARE(count(voltaro::Sweep(from, to, step), &first, &last), values);
         if (values > 0) {
             QCOMPARE(first, from);
             QVERIFY(step > 0 ? last <= to && last + step > to : last >= to && last + step < to);
         }
-        voltaro::Spazzata ended(from, to, step);
-        for (double s; ended.prossimo(s);) {
+        voltaro::Sweep ended(from, to, step);
+        for (double s; ended.next(s);) {
         }
         double s = 0.0;
-        QVERIFY(!ended.prossimo(s)); // ended stays ended
+        QVERIFY(!ended.next(s)); // ended stays ended
     }
 
     // The sides of the rectangle: points per side for shapes and windows.
@@ -646,10 +686,10 @@ private slots:
         QFETCH(QList<double>, shape);
         QFETCH(QList<int>, counts);
         auto sides =
-            voltaro::latiRettangolo(shape[0], shape[1], shape[2], shape[3], shape[4], shape[5]);
+            voltaro::rectangleSides(shape[0], shape[1], shape[2], shape[3], shape[4], shape[5]);
         QList<int> found;
         for (auto& side : sides) {
-            const int n = count(side.spazzata);
+            const int n = count(side.sweep);
             QVERIFY(std::abs(n - counts[found.size()]) <= 1); // the last step's rounding
             found << n;
         }
@@ -667,20 +707,20 @@ private slots:
     {
         for (const auto& [cx, r] : std::vector<std::pair<double, double>>{
                  {0.1, 0.3}, {0.7, 0.1}, {1e6, 1e-6}, {-3.3, 2.2}, {0, 1}}) {
-            voltaro::Spazzata x = voltaro::spazzataCerchio(cx, r, voltaro::passoCerchio(r));
+            voltaro::Sweep x = voltaro::circleSweep(cx, r, voltaro::circleStep(r));
             int n = 0;
-            for (double v; x.prossimo(v); ++n) {
-                const double up = voltaro::ordinataCerchio(cx, 0.5, r, v, true);
-                const double down = voltaro::ordinataCerchio(cx, 0.5, r, v, false);
+            for (double v; x.next(v); ++n) {
+                const double up = voltaro::circleHeight(cx, 0.5, r, v, true);
+                const double down = voltaro::circleHeight(cx, 0.5, r, v, false);
                 QVERIFY(up >= 0.5 && down <= 0.5);
                 QVERIFY(std::abs((up - 0.5) - (0.5 - down)) <= 1e-15);
                 QVERIFY(up - 0.5 <= r + 1e-15);
             }
             QVERIFY(n > 5000);
         }
-        QCOMPARE(voltaro::ordinataCerchio(0, 0, 1, 0, true), 1.0);
-        QCOMPARE(voltaro::ordinataCerchio(0, 2, 1, 1, false), 2.0);
-        QCOMPARE(count(voltaro::spazzataCerchio(4, 0, voltaro::passoCerchio(0))), 0);
+        QCOMPARE(voltaro::circleHeight(0, 0, 1, 0, true), 1.0);
+        QCOMPARE(voltaro::circleHeight(0, 2, 1, 1, false), 2.0);
+        QCOMPARE(count(voltaro::circleSweep(4, 0, voltaro::circleStep(0))), 0);
     }
 
     // Each press draws f^k of the rectangle's sides and leaves k + 1 in the box: eight
@@ -694,14 +734,14 @@ private slots:
             QCOMPARE(p.run("click Command15\nprint TextNITRET"),
                      QString("TextNITRET: %1\n").arg(k + 1));
             for (const QPointF& side : sides)
-                QVERIFY2(p.near(p.image(side.x(), side.y(), k), paletteRgb(9)),
+                QVERIFY2(p.near(p.image(side.x(), side.y(), k), blueRgb),
                          qPrintable(QString("k = %1").arg(k)));
-            QVERIFY(!p.near(p.image(0.7, 0.35, k), paletteRgb(9), 3)); // the inside is empty
-            QCOMPARE(p.at(0.2, 0.5), k == 8 ? paletteRgb(9) : black);  // the shape's side
-            QCOMPARE(p.at(0, 1.5), black);                             // the axes
-            QCOMPARE(p.at(-1.5, -1.5), p.paper());                     // the orbit is cleared
+            QVERIFY(!p.near(p.image(0.7, 0.35, k), blueRgb, 3)); // the inside is empty
+            QCOMPARE(p.at(0.2, 0.5), k == 8 ? blueRgb : black);  // the shape's side
+            QCOMPARE(p.at(0, 1.5), black);                       // the axes
+            QCOMPARE(p.at(-1.5, -1.5), p.paper());               // the orbit is cleared
         }
-        QVERIFY(p.near({0.7, 0.1}, paletteRgb(9), 0)); // f^8 lies on the shape
+        QVERIFY(p.near({0.7, 0.1}, blueRgb, 0)); // f^8 lies on the shape
     }
 
     void rectangleImageCases_data()
@@ -746,7 +786,7 @@ private slots:
             {(X1 + X2) / 2, Y1}, {(X1 + X2) / 2, Y2}, {X2, (Y1 + Y2) / 2}, {X1, (Y1 + Y2) / 2}};
         for (int i = 0; i < 4; ++i) {
             const QPointF image = p.image(middles[i].x(), middles[i].y(), steps);
-            QCOMPARE(p.at(image.x(), image.y()) == paletteRgb(9), sidesDrawn[i]);
+            QCOMPARE(p.at(image.x(), image.y()) == blueRgb, sidesDrawn[i]);
         }
         // The outline is complete whichever sides were swept (a quarter turn would lay
         // the image over it).
@@ -782,7 +822,7 @@ private slots:
         p.run(setup);
         QCOMPARE(p.run("click Command16\nprint TextNITCER"),
                  QString("TextNITCER: %1\n").arg(k + 1));
-        const QRgb red = paletteRgb(12);
+        const QRgb red = redRgb;
         const double radius = std::abs(r);
         for (double angle = 0.3; angle < 6.2; angle += 0.5) {
             const QPointF onCircle = centre + radius * QPointF(std::cos(angle), std::sin(angle));
@@ -821,7 +861,8 @@ private slots:
                                                 << "Command16"
                                                 << "error: Tipo non corrispondente: \"1.5\"\n"
                                                 << "TextNITCER";
-        // Past the clearing: the plot holds the axes alone.
+        // The end of its sweeps, cx + r, beyond the doubles: found as the sweeps are
+        // counted, before anything is cleared.
         QTest::newRow("a circle beyond the doubles") << "set TextCentrX 1,7e308\nset TextRay 1e308"
                                                      << "Command16"
                                                      << "error: Overflow\n"
@@ -838,12 +879,7 @@ private slots:
         const QByteArray before = p.picture();
         const QString k = p.shown(kBox);
         QCOMPARE(p.run("click " + button), error);
-        if (QTest::currentDataTag() == QLatin1String("a circle beyond the doubles")) {
-            QVERIFY(p.pixelsIn(paletteRgb(9)).isEmpty());
-            QCOMPARE(p.at(0, 1.5), black);
-        } else {
-            QCOMPARE(p.picture(), before);
-        }
+        QCOMPARE(p.picture(), before);
         QCOMPARE(p.shown(kBox), k);
         QVERIFY(!p.runtime.ended());
     }
@@ -855,11 +891,11 @@ private slots:
         p.run("set Textxmax 0\nclick Command1"); // the window's right end at 0
         p.corners("-1", "-1", "-0,5", "1");
         QCOMPARE(p.run("click Command15\nprint TextNITRET"), QString("TextNITRET: 2\n"));
-        QVERIFY(p.near(p.image(-1, 0, 1), paletteRgb(9))); // side 4 steps by ymax
-        QVERIFY(!p.near(p.image(-0.75, -1, 1), paletteRgb(9), 2));
+        QVERIFY(p.near(p.image(-1, 0, 1), blueRgb)); // side 4 steps by ymax
+        QVERIFY(!p.near(p.image(-0.75, -1, 1), blueRgb, 2));
         QCOMPARE(p.run("set TextCentrX -1\nset TextRay 0,5\nclick Command16\nprint TextNITCER"),
                  QString("TextNITCER: 2\n"));
-        QVERIFY(p.pixelsIn(paletteRgb(12)).isEmpty());
+        QVERIFY(p.pixelsIn(redRgb).isEmpty());
         QCOMPARE(p.at(-1.5, 0), black); // the circle itself, stepped by its radius
         QCOMPARE(p.run("set TextRay 0\nclick Command16\nclick Command4\nmove Grafico -1 0\n"
                        "press Grafico 1 -1 0\nprint TextNITCER"),
@@ -901,7 +937,7 @@ private slots:
         QCOMPARE(p.picture(), picture);
         QCOMPARE(p.stato().x0, 0.4); // taken up by the next orbit
         p.run("click Command1");
-        QCOMPARE(p.pixelsIn(paletteRgb(9)), p.orbitPixels(1.5, -0.75, 151, 4500));
+        QCOMPARE(p.pixelsIn(blueRgb), p.orbitPixels(1.5, -0.75, 151, 4500));
     }
 
     void savingThePlot()
@@ -940,15 +976,15 @@ private slots:
         QCOMPARE(p.run("click SaveLyap\nclick UnidimSave"), QString());
     }
 
-    // A drawing far longer than usual keeps handing over: input taken meanwhile waits
-    // for it, in order, and "Esci" ends the program at once.
+    // A drawing far longer than usual keeps handing over, and the script's commands
+    // that come meanwhile wait for it, in order; "Esci" ends the program at once.
     void longDrawingStaysLive()
     {
         Lab p;
-        p.run("set TextTot 1500000\nset TextTrans 1499990\nclick Command1\n"
+        p.run("set TextTot 1500000\nset TextTrans 1499990\nclick Command1\nidle 100\n"
               "set TextX0 0,2\nclick Command1\nidle 100");
         QVERIFY(!p.runtime.ended());
-        QCOMPARE(p.pixelsIn(paletteRgb(9)), p.orbitPixels(0.2, 1, 1499991, 1500000));
+        QCOMPARE(p.pixelsIn(blueRgb), p.orbitPixels(0.2, 1, 1499991, 1500000));
 
         p.run("set TextTot 2000000000\nclick Command1\nclick Command16\nclick Stop\n"
               "print TextTot");
@@ -956,12 +992,175 @@ private slots:
         QVERIFY(p.errors.isEmpty());
     }
 
-    void sweepWithHugeKEnds()
+    // A press whose sweeps would take longer than a student can wait is refused before it
+    // draws anything: the error box, and the picture and the k box stay as they were.
+    void tooLongPressesAreRefused_data()
     {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("kBox");
+        QTest::addColumn<QString>("error");
+        const QString points = "error: Disegno troppo lungo: più di 10000000 punti da calcolare\n";
+        const QString steps =
+            "error: Disegno troppo lungo: più di 1000000000 passi della mappa da calcolare\n";
+        const QString square = "set TextRett1X1 -1\nset TextRett1Y1 -1\nset TextRett1X2 1\n"
+                               "set TextRett1Y2 1\n";
+        // Side 1 steps by xmax / 1500, about 6.7e-16, from -1 to 0: each addition moves the
+        // sum by one or two units of its last digit, some 10^15 passes.
+        QTest::newRow("rectangle in a view ending at 1e-12")
+            << "set Textxmin -1\nset Textxmax 1e-12\nclick Command1\nset TextRett1X1 -1\n"
+               "set TextRett1Y1 -1\nset TextRett1X2 0\nset TextRett1Y2 1"
+            << "Command15"
+            << "TextNITRET" << points;
+        // The halves step by 1e-6 / 5500 across [-1, 1]: about 1.1e10 points each.
+        QTest::newRow("unit circle in a view of 1e-6")
+            << "set Textxmin -1e-6\nset Textxmax 1e-6\nset Textymin -1e-6\nset Textymax 1e-6\n"
+               "click Command1"
+            << "Command16"
+            << "TextNITCER" << points;
+        // In the default view the halves have 5501 points each: 11002 points of 10^5 steps.
+        QTest::newRow("circle under f^100000") << "set TextNITCER 100000"
+                                               << "Command16"
+                                               << "TextNITCER" << steps;
+        // The square's sides have 1501 + 3 * 5501 = 18004 points: 1.08e9 steps under f^60000,
+        // though no side alone comes to a billion (5501 * 60000 = 3.3e8).
+        QTest::newRow("square under f^60000: the sides together") << square + "set TextNITRET 60000"
+                                                                  << "Command15"
+                                                                  << "TextNITRET" << steps;
+        // A circle of radius 0.001 has 6 points a half: 12 * (2^31 - 1) steps.
+        QTest::newRow("a small circle under the largest k")
+            << "set TextRay 0,001\nset TextNITCER 2147483647"
+            << "Command16"
+            << "TextNITCER" << steps;
+    }
+    void tooLongPressesAreRefused()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, button);
+        QFETCH(QString, kBox);
+        QFETCH(QString, error);
         Lab p;
-        p.run("set TextRay 0,001\nset TextNITCER 2000000000\nclick Command16\nidle 3\n"
-              "click Command1\nclick Stop");
+        QCOMPARE(p.run(setup), QString());
+        const QByteArray before = p.picture();
+        const QString k = p.shown(kBox);
+        QCOMPARE(p.run("click " + button), error);
+        QCOMPARE(p.picture(), before);
+        QCOMPARE(p.shown(kBox), k);
+        QVERIFY(!p.runtime.ended());
+    }
+
+    // A k typed while a drawing runs waits for it: the drawing leaves k + 1 in the box,
+    // then the typed text arrives, at the end of the text ("type") or over all of it.
+    void inputDuringADrawingWaitsForIt_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("script: type") << Way::Script << false << "10017";
+        QTest::newRow("script: set") << Way::Script << true << "7";
+        QTest::newRow("widget: typed at the end") << Way::Widget << false << "10017";
+        QTest::newRow("widget: typed over the text") << Way::Widget << true << "7";
+        QTest::newRow("window: typed at the end") << Way::Window << false << "10017";
+        QTest::newRow("window: typed over the text") << Way::Window << true << "7";
+    }
+    void inputDuringADrawingWaitsForIt()
+    {
+        QFETCH(Way, way);
+        QFETCH(bool, replace);
+        QFETCH(QString, expected);
+        Lab p;
+        p.run("set TextNITCER 1e3");
+        if (way == Way::Script) {
+            QCOMPARE(p.run(QString("click Command16\n%1 TextNITCER 7\nprint TextNITCER")
+                               .arg(replace ? "set" : "type")),
+                     "TextNITCER: " + expected + "\n");
+            return;
+        }
+        QLineEdit* box = p.edit("TextNITCER");
+        QString during;
+        p.duringTheDrawing([&] {
+            const auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+                if (way == Way::Widget)
+                    QTest::keyClick(box, k, m);
+                else
+                    QTest::keyClick(p.panelWindow(), k, m);
+            };
+            if (way == Way::Window)
+                box->setFocus();
+            if (replace)
+                key(Qt::Key_A, Qt::ControlModifier);
+            else
+                key(Qt::Key_End);
+            key(Qt::Key_7);
+            during = box->text();
+        });
+        p.driver.append("idle 100000"); // the drawing's hand-overs take no script input
+        QTest::mouseClick(p.widget("Command16"), Qt::LeftButton);
+        QVERIFY(p.inputDuringDrawing);
+        QCOMPARE(during, QString("1e3"));
+        QCOMPARE(box->text(), expected);
+    }
+
+    // A click on "itera" during a drawing runs once the drawing has ended.
+    void clickDuringADrawingWaitsForIt_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::newRow("script") << Way::Script;
+        QTest::newRow("widget") << Way::Widget;
+        QTest::newRow("window") << Way::Window;
+    }
+    void clickDuringADrawingWaitsForIt()
+    {
+        QFETCH(Way, way);
+        Lab p;
+        p.run("set TextNITCER 1e3");
+        if (way == Way::Script) {
+            p.run("click Command16\nclick Command1");
+        } else {
+            QWidget* itera = p.widget("Command1");
+            p.duringTheDrawing([&] { p.clickAt(way, itera, itera->rect().center()); });
+            p.driver.append("idle 100000");
+            QTest::mouseClick(p.widget("Command16"), Qt::LeftButton);
+            QVERIFY(p.inputDuringDrawing);
+        }
+        QCOMPARE(p.shown("TextNITCER"), QString("1001"));
+        QCOMPARE(p.pixelsIn(blueRgb), p.orbitPixels(0.4, 1, 151, 4500));
+        QVERIFY(p.pixelsIn(redRgb).isEmpty());
+    }
+
+    // "Esci" is the one input a drawing takes: it ends the program at once, and what
+    // waited for the drawing never comes.
+    void esciEndsADrawing_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::newRow("script") << Way::Script;
+        QTest::newRow("widget") << Way::Widget;
+        QTest::newRow("window") << Way::Window;
+    }
+    void esciEndsADrawing()
+    {
+        QFETCH(Way, way);
+        Lab p;
+        p.run("set TextNITCER 1e3");
+        if (way == Way::Script) {
+            QCOMPARE(p.run("click Command16\nset TextNITCER 7\nclick Stop\nprint TextNITCER"),
+                     QString());
+        } else {
+            auto* bar = p.program.gestione.window()->findChild<QMenuBar*>();
+            QVERIFY(bar);
+            const QRect esci = bar->actionGeometry(p.program.gestione.menu("Stop").action());
+            QVERIFY(esci.isValid());
+            p.duringTheDrawing([&] {
+                QTest::keyClick(p.edit("TextNITCER"), Qt::Key_7);
+                p.clickAt(way, bar, esci.center());
+            });
+            p.driver.append("idle 100000");
+            QTest::mouseClick(p.widget("Command16"), Qt::LeftButton);
+            QVERIFY(p.inputDuringDrawing);
+        }
         QVERIFY(p.runtime.ended());
+        QCOMPARE(p.edit("TextNITCER")->text(), QString("1e3"));
+        QVERIFY(p.errors.isEmpty());
     }
 
     void panelLayout()
