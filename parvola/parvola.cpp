@@ -44,9 +44,7 @@ Parvola::Parvola(Runtime& runtime)
 {
     effek.onChange = [this] { orderChanged(); };
     effev.onChange = [this] { vertexCountChanged(); };
-    wiring::findMenu(explorer.mainpanel, "diagrammbiforcazione").onClick = [this] {
-        openDialog();
-    };
+    wiring::findMenu(explorer.mainpanel, "diagrammbiforcazione").onClick = [this] { openDialog(); };
 
     const DialogBoxes& d = dialog;
     rules::follow(d.vamin, amin);
@@ -205,21 +203,21 @@ namespace {
 // done (or hands over in its course), since scattered writes into the picture cost far
 // more than the flags.
 //
-// Finding the row is where the time goes, and the plain way, the picture's scale applied
-// to the value's single-precision form (a conversion to single and back, a subtraction,
-// a multiplication and a division per value), makes the whole sweep take about 2.5 times
-// as long as the bare loop of the map in bench_bifurcation, against 1.1 to 1.4 times so.
-// The orbit's own arithmetic is a chain of dependent floating-point steps, and further
-// floating-point work per value delays it; so the row is found with a single addition
-// and integer arithmetic on its result. Adding `rounder` rounds the value to a grid of
-// cells of 2^g (every value the sweep marks is within `bound` of 0, far inside the
-// grid's range), and the bits of the sum, less those of `rounder`, count the grid's cells
-// from 0. The cells from the top of the picture, times the rows per cell in 64-bit fixed
-// point, give the row in the upper 64 bits of the 128-bit product and its fraction in the
-// lower ones. This differs from where the picture's scale puts the value's
-// single-precision form by less than a known sliver of a row; a value within that sliver
-// of a row's edge is placed as the scale places it, so each dot lands where a PSet would
-// put it.
+// Finding the row is where the time goes. Found the plain way, the picture's scale
+// applied to the value's single-precision form (a conversion to single and back, a
+// subtraction, a multiplication and a division per value), it makes the whole sweep take
+// about 2.5 times as long as the bare loop of the map in bench_bifurcation; found as
+// below, 1.1 to 1.4 times as long. The orbit's own arithmetic is a chain of dependent
+// floating-point steps, and further floating-point work per value delays it; so the row
+// is found with a single addition and integer arithmetic on its result. Adding `rounder`
+// rounds the value to a grid of cells of 2^g (every value the sweep marks is within
+// `bound` of 0, far inside the grid's range), and the bits of the sum, less those of
+// `rounder`, count the grid's cells from 0. The cells from the top of the picture, times
+// the rows per cell in 64-bit fixed point, give the row in the upper 64 bits of the
+// 128-bit product and its fraction in the lower ones. This differs from where the
+// picture's scale puts the value's single-precision form by less than a known sliver of
+// a row; a value within that sliver of a row's edge is placed as the scale places it, so
+// each dot lands where a PSet would put it.
 class ColumnDots {
 public:
     // What the sweep's loop calls with each value: it flags the value's row. The loop
@@ -369,20 +367,20 @@ void Parvola::genera()
 
     s.a = columns.first();
     ColumnDots dots(diagbif, std::fabs(double(soglia)));
+    // A very long column hands over in its course too, its dots so far drawn first.
+    const auto handOverInColumn = [&] {
+        dots.deliver();
+        explorer.runtime.doEvents();
+        if (!sweepWanted(requestsAtStart))
+            return false;
+        dots.readScale();
+        return true;
+    };
     do {
         const double a = s.a;
         dots.startColumn(a);
-        line::bifurcationColumn([a](double x) { return logistic(a, x); }, bx0, btransitorio,
-                                bpunti, soglia, dots.flagRow(), [&] {
-                                    // A very long column hands over in its course too, its
-                                    // dots so far drawn first.
-                                    dots.deliver();
-                                    explorer.runtime.doEvents();
-                                    if (!sweepWanted(requestsAtStart))
-                                        return false;
-                                    dots.readScale();
-                                    return true;
-                                });
+        line::bifurcationColumn([a](double x) { return logistic(a, x); }, bx0, btransitorio, bpunti,
+                                soglia, dots.flagRow(), handOverInColumn);
         dots.deliver();
         if (!sweepWanted(requestsAtStart))
             break;

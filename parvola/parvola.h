@@ -35,7 +35,7 @@ public:
     // How many iterates of the vertex xvst shows: the count in force, taken from `effev`
     // when it changes; a count the box cannot hold is refused there and this one stays.
     std::int16_t nvertice = 0;
-    std::int32_t soglia = 0;   // the bound past which an orbit counts as escaping
+    std::int32_t soglia = 0; // the bound past which an orbit counts as escaping
     // The bifurcation diagram's settings, changed only through its dialog.
     double bx0 = 0.0, bxmin = 0.0, bxmax = 0.0, amin = 0.0, amax = 0.0;
     std::int32_t btransitorio = 0, bpunti = 0;

@@ -3,7 +3,8 @@
 // What the logistic explorer computes over the line-map explorer, as pure functions of a
 // map: the graph of the k-th iterate f^k, the iterates of a value (the horizontal lines
 // of the vertex in the time series), and one column of a bifurcation sweep with the
-// sweep's columns. The program draws what these compute; its tests call them as they are.
+// sweep's columns. The program draws what these compute; its tests call them as they
+// are, and bench_bifurcation runs its bare loop over the sweep's columns.
 
 #include "orbit.h"
 
@@ -128,8 +129,8 @@ template <typename Map, typename Mark>
 // may change it between runs), so what it gathers must live behind a pointer or
 // reference. Returns the values given to `mark`.
 template <typename Map, typename Mark, typename GoOn>
-std::int64_t bifurcationColumn(const Map& f, double x0, std::int32_t transient,
-                               std::int32_t points, double bound, Mark&& mark, GoOn&& goOn)
+std::int64_t bifurcationColumn(const Map& f, double x0, std::int32_t transient, std::int32_t points,
+                               double bound, Mark&& mark, GoOn&& goOn)
 {
     constexpr std::int64_t batch = std::int64_t(1) << 22;
     double x = x0;

@@ -455,12 +455,12 @@ private slots:
         const double fixedPoint = 1 - 1 / 2.9, high = (4.2 + std::sqrt(0.84)) / 6.4;
         QTest::newRow("amax: no column beyond it") << "set vamax 3" << 3.2 << high << false;
         QTest::newRow("amax: the columns before it") << "set vamax 3" << 2.9 << fixedPoint << true;
-        QTest::newRow("amax below the column reached") << "set vamax 2" << 2.9 << fixedPoint
-                                                       << false;
+        QTest::newRow("amax below the column reached")
+            << "set vamax 2" << 2.9 << fixedPoint << false;
         QTest::newRow("points") << "set vpuntifinito 0" << 3.2 << high << false;
         QTest::newRow("start point") << "set vxstart 1,5" << 2.9 << fixedPoint << false;
-        QTest::newRow("transient") << "set vtransitorio 0" << 2.9 << Parvola::orbit(2.9, 0.1, 1)
-                                   << true;
+        QTest::newRow("transient")
+            << "set vtransitorio 0" << 2.9 << Parvola::orbit(2.9, 0.1, 1) << true;
     }
     void settingsTypedDuringASweep()
     {

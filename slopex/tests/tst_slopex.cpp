@@ -97,6 +97,7 @@ private slots:
         QTest::newRow("-10 to 10") << -10.0 << 10.0 << 1500;
         QTest::newRow("reversed") << 1.0 << 0.0 << 1500;
         QTest::newRow("equal ends: no graph") << 2.0 << 2.0 << 0;
+        QTest::newRow("a step too small to move x: no graph") << 1e20 << 1e20 + 1e4 << 0;
     }
     void graphHasItsAccumulatedSamples()
     {
