@@ -68,7 +68,6 @@ public:
 
     bool empty() const { return empty_; }
     double first() const { return first_; }
-    double step() const { return step_; }
     // Moves a on to the next column's parameter; false when that has passed amax in the
     // step's direction, or when the sum has stopped moving.
     bool next(double& a, double amax) const
