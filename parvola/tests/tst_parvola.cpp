@@ -171,9 +171,16 @@ private slots:
     // A vertex count the box cannot hold is refused once, when typed. The count in force
     // draws the lines at every wrap of the time series and at Reset, with no error about
     // the box again, and the orbit goes on.
+    void refusedVertexCountKeepsTheOneInForce_data()
+    {
+        QTest::addColumn<Locale>("locale");
+        QTest::newRow("it") << Locale::Italian;
+        QTest::newRow("en") << Locale::English;
+    }
     void refusedVertexCountKeepsTheOneInForce()
     {
-        Parvola p;
+        QFETCH(Locale, locale);
+        Parvola p(locale);
         QCOMPARE(p.run("set effev 2\nset tma 3\nset effev 40000"), QString("error: Overflow\n"));
         QCOMPARE(p.program.nvertice, std::int16_t(2));
         QCOMPARE(p.run("click next\nclick next\nclick next\nclick next\nprint iterazioni"),
@@ -212,9 +219,16 @@ private slots:
     // Samples of f^k that cannot be drawn are left out: with f^10 beyond the double range
     // near the ends of the staircase's range, an order and a Reset complete with no error
     // box, and the rest of the graph is drawn.
+    void iterateGraphBeyondTheDoubleRange_data()
+    {
+        QTest::addColumn<Locale>("locale");
+        QTest::newRow("it") << Locale::Italian;
+        QTest::newRow("en") << Locale::English;
+    }
     void iterateGraphBeyondTheDoubleRange()
     {
-        Parvola p;
+        QFETCH(Locale, locale);
+        Parvola p(locale);
         QVERIFY(!std::isfinite(Parvola::orbit(3.678574, -0.5, 10)));
         QCOMPARE(p.run("set xmi -0,5\nset xma 1,5\nclick Reset\nset effek 10\nclick Reset"),
                  QString());
@@ -232,9 +246,16 @@ private slots:
 
     // A graph whose middle passes single precision stops at the last sample that can be
     // drawn and starts again, with a dot, at the next one: no line joins them.
+    void graphResumesAfterAGap_data()
+    {
+        QTest::addColumn<Locale>("locale");
+        QTest::newRow("it") << Locale::Italian;
+        QTest::newRow("en") << Locale::English;
+    }
     void graphResumesAfterAGap()
     {
-        Parvola p(Locale::English);
+        QFETCH(Locale, locale);
+        Parvola p(locale);
         QCOMPARE(p.run("set yma 3.4028234e38\nset para 1.5e39\nclick Reset"), QString());
         const auto f = [](double x) { return (x * 1.5e39) * (1 - x); };
         double lastBefore = -1, firstAfter = -1;
