@@ -59,27 +59,27 @@ int main(int argc, char** argv)
     long columns = 0, dots = 0;
     const auto bareLoop = [&] {
         columns = dots = 0;
-        const line::Colonne sweep(program.amin, program.amax);
+        const line::SweepColumns sweep(program.amin, program.amax);
         const double limit = program.soglia;
-        double a = sweep.primo;
+        double a = sweep.first();
         do {
             ++columns;
             double x = program.bx0;
             int i = 1;
             for (; i <= program.btransitorio; ++i) {
-                x = parvola::logistica(a, x);
+                x = parvola::logistic(a, x);
                 if (std::fabs(x) > limit)
                     break;
             }
             if (i < program.btransitorio)
                 continue;
             for (int j = 1; j <= program.bpunti; ++j) {
-                x = parvola::logistica(a, x);
+                x = parvola::logistic(a, x);
                 if (std::fabs(x) > limit)
                     break;
                 ++dots;
             }
-        } while (sweep.avanza(a));
+        } while (sweep.next(a, program.amax));
     };
     // Taken in turns after a first run of each, the best of many runs of each, so that
     // a busy moment of the machine weighs on neither side.

@@ -16,7 +16,7 @@ namespace parvola {
 inline constexpr const char* title = "parvola";
 
 // The logistic map at the parameter a: x times a first, that times (1 - x).
-inline double logistica(double a, double x)
+inline double logistic(double a, double x)
 {
     using display::Real;
     return ((Real(x) * a) * (Real(1) - x)).value();
@@ -32,14 +32,17 @@ public:
     display::Form& diagbif;
     display::Form& datidiagbif;
 
-    std::int16_t nvertice = 0; // how many iterates of the vertex xvst shows
-    std::int32_t soglia = 0;   // the bound past which an orbit counts as escaping
+    // How many iterates of the vertex xvst shows: the count in force, taken from `effev`
+    // when it changes; a count the box cannot hold is refused there and this one stays.
+    std::int16_t nvertice = 0;
+    std::int32_t soglia = 0; // the bound past which an orbit counts as escaping
     // The bifurcation diagram's settings, changed only through its dialog.
     double bx0 = 0.0, bxmin = 0.0, bxmax = 0.0, amin = 0.0, amax = 0.0;
     std::int32_t btransitorio = 0, bpunti = 0;
 
-    double mappa(double x) const override { return logistica(explorer.stato.a, x); }
+    double mappa(double x) const override { return logistic(explorer.stato.a, x); }
 
+    // The vertex lines, with the count in force.
     void iteratevertice();
     // The bifurcation sweep, one column per hand-over.
     void genera();
@@ -61,12 +64,15 @@ private:
         return {&xdiabif1, &xdiabif2, &datidiagbif, &diagbif};
     }
     // Ends a running sweep.
-    void beforeExit() override { ++finiSweep_; }
+    void beforeExit() override { ++sweepEndRequests_; }
 
-    void cambiaK();
-    void apriDialogo();
-    void annulla();
-    bool sweepVoluto(std::uint32_t inizio) const;
+    // The Change handlers of `effek` and `effev`.
+    void orderChanged();
+    void vertexCountChanged();
+    void openDialog();
+    // Annulla: ends a running sweep and closes the diagram and the dialog.
+    void cancelSweep();
+    bool sweepWanted(std::uint32_t requestsAtStart) const;
 
     // The panel's own boxes and the dialog's, found when the program is built.
     display::TextBox &effek, &effev;
@@ -80,7 +86,7 @@ private:
 
     // Counts the requests to end running sweeps (Annulla, esci): a sweep goes on only
     // while the count stands where it found it.
-    std::uint32_t finiSweep_ = 0;
+    std::uint32_t sweepEndRequests_ = 0;
 };
 
 } // namespace parvola

@@ -2,6 +2,7 @@
 
 #include "display/checked.h"
 #include "display/conversions.h"
+#include "explorer/colours.h"
 #include "explorer/rules.h"
 #include "explorer/wiring.h"
 
@@ -80,11 +81,11 @@ void Explorer::preparagrafici()
     controls.xnew.setText(QString());
 
     diagscala.cls();
-    diagscala.setForeColor(1);
+    diagscala.setForeColor(explorers::nearlyBlack1);
     diagscala.scale(s.xmin, s.ymax, s.xmax, s.ymin);
     diagscala.show();
     if (axes_) {
-        diagscala.setForeColor(5);
+        diagscala.setForeColor(explorers::nearlyBlack5);
         diagscala.setDrawWidth(1);
         diagscala.line(s.xmin, 0, s.xmax, 0);
         diagscala.line(0, s.ymin, 0, s.ymax);
@@ -96,31 +97,41 @@ void Explorer::preparagrafici()
     disegnagrafico();
 
     xvst.cls();
-    xvst.setForeColor(1);
+    xvst.setForeColor(explorers::nearlyBlack1);
     xvst.scale(program_.timeAxisStart(), s.ymax, s.tmax, s.ymin);
     xvst.show();
     program_.afterPreparagrafici();
 }
 
-// The graph of f, 2 pixels wide: a dot at the first sample, then a line to each next.
+// The graph of f, 2 pixels wide, then that of the k-th iterate when k is not 0. A range
+// with no samples draws neither.
 void Explorer::disegnagrafico()
 {
     const statolinea& s = stato;
-    bool first = true;
-    const bool drawn = sampleGraph(program_, s.xmin, s.xmax, [&](double x, double y) {
-        if (first) {
-            diagscala.setDrawWidth(2);
-            diagscala.pset(x, y);
-            first = false;
-        } else {
-            diagscala.lineTo(x, y);
-        }
-    });
-    if (!drawn)
+    const Curve curve =
+        sampleGraph([this](double x) { return line::step(program_, x); }, s.xmin, s.xmax);
+    if (curve.empty())
         return;
+    diagscala.setDrawWidth(2);
+    drawCurve(curve);
     if (s.k != 0)
         program_.drawIterate();
     diagscala.setDrawWidth(1);
+}
+
+void Explorer::drawCurve(const Curve& curve)
+{
+    bool penDown = false;
+    for (const std::optional<explorers::Point>& sample : curve) {
+        if (!sample) {
+            penDown = false;
+        } else if (penDown) {
+            diagscala.lineTo(sample->x, sample->y);
+        } else {
+            diagscala.pset(sample->x, sample->y);
+            penDown = true;
+        }
+    }
 }
 
 std::int32_t Explorer::period() const { return toInt32(stato.tmax); }

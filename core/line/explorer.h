@@ -104,6 +104,10 @@ public:
 
     void preparagrafici();
     void disegnagrafico();
+    // A graph in `diagscala` with its current colour and width: a dot at the first sample
+    // of each run of drawable samples, then a line to each next, no line across a sample
+    // left out.
+    void drawCurve(const Curve& curve);
     void itera();
     void loop();
     void reset();

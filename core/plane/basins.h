@@ -57,7 +57,7 @@ template <bool testBeforeStep, Map M>
 inline bool escapes(const M& map, double x, double y, BasinWork& work)
 {
     const auto outside = [](double a, double b) { return std::fabs(a) + std::fabs(b) > 100.0; };
-    Point p{x, y}, n{work.xn, work.yn};
+    explorers::Point p{x, y}, n{work.xn, work.yn};
     bool escaped = false;
     for (int round = 0; round < 30; ++round) {
         n = step(map, p);

@@ -3,6 +3,7 @@
 #include "display/checked.h"
 #include "display/conversions.h"
 #include "display/palette.h"
+#include "explorer/colours.h"
 #include "explorer/rules.h"
 #include "explorer/wiring.h"
 
@@ -136,11 +137,11 @@ void Explorer::preparagrafici()
         box->setText(QString());
 
     pianoxy.cls();
-    pianoxy.setForeColor(1);
+    pianoxy.setForeColor(explorers::nearlyBlack1);
     pianoxy.scale(stato.xmin, stato.ymax, stato.xmax, stato.ymin);
     pianoxy.show();
     if (planeAxes_) {
-        pianoxy.setForeColor(5);
+        pianoxy.setForeColor(explorers::nearlyBlack5);
         pianoxy.setDrawWidth(1);
         pianoxy.line(stato.xmin, 0, stato.xmax, 0);
         pianoxy.line(0, stato.ymin, 0, stato.ymax);
@@ -148,12 +149,12 @@ void Explorer::preparagrafici()
     pianoxy.setDrawStyle(Surface::Solid);
 
     xvst.cls();
-    xvst.setForeColor(1);
+    xvst.setForeColor(explorers::nearlyBlack1);
     xvst.scale(0, stato.xmax, stato.tmax, stato.xmin);
     xvst.show();
 
     yvst.cls();
-    yvst.setForeColor(1);
+    yvst.setForeColor(explorers::nearlyBlack1);
     yvst.scale(0, stato.ymax, stato.tmax, stato.ymin);
     yvst.show();
 }
@@ -191,7 +192,7 @@ void Explorer::step()
     write(c.xold, s.xvecchia);
     write(c.yold, s.yvecchia);
 
-    const Point nuovo = plane::step(program_, {s.xvecchia, s.yvecchia});
+    const explorers::Point nuovo = plane::step(program_, {s.xvecchia, s.yvecchia});
     s.xnuova = nuovo.x;
     s.ynuova = nuovo.y;
     program_.afterNewPoint();

@@ -4,16 +4,13 @@
 // run of a transient. The explorer, the basin scan, the tests and the benchmarks all
 // step a map through these.
 
+#include "explorer/point.h"
 #include "explorer/rules.h"
 
 #include <concepts>
 #include <cstdint>
 
 namespace plane {
-
-struct Point {
-    double x = 0.0, y = 0.0;
-};
 
 // A map of the plane: x' and y' of the point (x, y).
 template <typename M>
@@ -28,7 +25,7 @@ concept Map = requires(const M& map, double x, double y)
 };
 
 // One step: both coordinates at the same old point, x' first.
-template <Map M> Point step(const M& map, Point p)
+template <Map M> explorers::Point step(const M& map, explorers::Point p)
 {
     const double x = map.mappax(p.x, p.y);
     return {x, map.mappay(p.x, p.y)};
@@ -36,7 +33,7 @@ template <Map M> Point step(const M& map, Point p)
 
 // An orbit on its way: the point it stands at and the steps it has taken.
 struct Orbit {
-    Point point;
+    explorers::Point point;
     std::int32_t steps = 0;
 };
 

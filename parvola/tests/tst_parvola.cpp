@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 using testsupport::Locale;
 
@@ -22,11 +23,12 @@ struct Parvola : testsupport::ProgramSession<parvola::Parvola> {
     const display::Surface& xvst() { return program.explorer.xvst.picture(); }
     const display::Surface& diagbif() { return program.diagbif.picture(); }
     QRgb at(display::Form& f, double x, double y) { return f.picture().pixelAt(x, y); }
-    // The orbit from x after n steps of the logistic map at a, as the program computes it.
+    // The orbit from x after n steps of the logistic map at a, in the order of the
+    // map's own arithmetic: x times a first, that times (1 - x).
     static double orbit(double a, double x, int n)
     {
         for (int i = 0; i < n; ++i)
-            x = parvola::logistica(a, x);
+            x = (x * a) * (1 - x);
         return x;
     }
     // Black pixels in the pixel column of the parameter a.
@@ -152,18 +154,44 @@ private slots:
 
     void graphOfTheIterateSamples()
     {
-        const auto f = [](double x) { return parvola::logistica(4, x); };
-        const auto points = line::graficoIterata(f, 0, 1, 3);
+        const auto f = [](double x) { return parvola::logistic(4, x); };
+        const auto points = line::iterateGraph(f, 0, 1, 3);
         QCOMPARE(points.size(), std::size_t(1501)); // xmin twice, then 1499 more samples
-        QCOMPARE(points[0].x, 0.0);
-        QCOMPARE(points[1].x, 0.0);
-        QCOMPARE(points[0].y, 0.0); // f^k(0) = 0 for every k
-        QCOMPARE(line::iterata(f, 0.5, 1), 1.0);
-        QCOMPARE(line::iterata(f, 0.5, 2), 0.0);
-        QCOMPARE(line::iterata(f, 0.5, -5), 1.0); // k <= 1 is f itself
-        QVERIFY(line::graficoIterata(f, 2, 2, 3).empty());
-        QCOMPARE(line::iterati(f, 1.0, 3), (std::vector<double>{1, 0, 0}));
-        QVERIFY(line::iterati(f, 1.0, -2).empty());
+        QCOMPARE(points[0]->x, 0.0);
+        QCOMPARE(points[1]->x, 0.0);
+        QCOMPARE(points[0]->y, 0.0); // f^k(0) = 0 for every k
+        QCOMPARE(line::nthIterate(f, 0.5, 1), 1.0);
+        QCOMPARE(line::nthIterate(f, 0.5, 2), 0.0);
+        QCOMPARE(line::nthIterate(f, 0.5, -5), 1.0); // k <= 1 is f itself
+        QVERIFY(line::iterateGraph(f, 2, 2, 3).empty());
+        QCOMPARE(line::orbitValues(f, 1.0, 3), (std::vector<double>{1, 0, 0}));
+        QVERIFY(line::orbitValues(f, 1.0, -2).empty());
+    }
+
+    // A vertex count the box cannot hold is refused once, when typed. The count in force
+    // draws the lines at every wrap of the time series and at Reset, with no error about
+    // the box again, and the orbit goes on.
+    void refusedVertexCountKeepsTheOneInForce_data()
+    {
+        QTest::addColumn<Locale>("locale");
+        QTest::newRow("it") << Locale::Italian;
+        QTest::newRow("en") << Locale::English;
+    }
+    void refusedVertexCountKeepsTheOneInForce()
+    {
+        QFETCH(Locale, locale);
+        Parvola p(locale);
+        QCOMPARE(p.run("set effev 2\nset tma 3\nset effev 40000"), QString("error: Overflow\n"));
+        QCOMPARE(p.program.nvertice, std::int16_t(2));
+        QCOMPARE(p.run("click next\nclick next\nclick next\nclick next\nprint iterazioni"),
+                 QString("iterazioni: 4\n"));
+        QCOMPARE(p.run("click Reset\nprint effev"), QString("effev: 40000\n"));
+        QCOMPARE(p.stato().iterazione, 0); // the orbit restarted: Reset went to its end
+        QCOMPARE(p.stato().contacolore, std::int16_t(2));
+        const double a = 3.678574, c = a / 4;
+        QCOMPARE(p.xvst().pixelAt(1.5, c), colour1);
+        QCOMPARE(p.xvst().pixelAt(1.5, Parvola::orbit(a, c, 1)), colour1);
+        QCOMPARE(p.xvst().pixelAt(1.5, Parvola::orbit(a, c, 2)), white);
     }
 
     void vertexLines()
@@ -186,6 +214,64 @@ private slots:
         for (int i = 0; i < 10; ++i)
             p.run("click next");
         QCOMPARE(p.xvst().pixelAt(5, 0.9196435), paletteRgb(4));
+    }
+
+    // Samples of f^k that cannot be drawn are left out: with f^10 beyond the double range
+    // near the ends of the staircase's range, an order and a Reset complete with no error
+    // box, and the rest of the graph is drawn.
+    void iterateGraphBeyondTheDoubleRange_data()
+    {
+        QTest::addColumn<Locale>("locale");
+        QTest::newRow("it") << Locale::Italian;
+        QTest::newRow("en") << Locale::English;
+    }
+    void iterateGraphBeyondTheDoubleRange()
+    {
+        QFETCH(Locale, locale);
+        Parvola p(locale);
+        QVERIFY(!std::isfinite(Parvola::orbit(3.678574, -0.5, 10)));
+        QCOMPARE(p.run("set xmi -0,5\nset xma 1,5\nclick Reset\nset effek 10\nclick Reset"),
+                 QString());
+        QCOMPARE(p.stato().contacolore, std::int16_t(3)); // each Reset went to its end
+        QCOMPARE(p.stato().iterazione, 0);
+        // Samples of the graph within [0, 1], taken as it takes them: x from -0.5 by steps
+        // of 2/1500, the 450th, 600th and 900th steps near 0.1, 0.3 and 0.7.
+        double x = -0.5;
+        for (int i = 1; i <= 900; ++i) {
+            x += 2.0 / 1500;
+            if (i == 450 || i == 600 || i == 900)
+                QCOMPARE(p.diagscala().pixelAt(x, Parvola::orbit(3.678574, x, 10)), colour5);
+        }
+    }
+
+    // A graph whose middle passes single precision stops at the last sample that can be
+    // drawn and starts again, with a dot, at the next one: no line joins them.
+    void graphResumesAfterAGap_data()
+    {
+        QTest::addColumn<Locale>("locale");
+        QTest::newRow("it") << Locale::Italian;
+        QTest::newRow("en") << Locale::English;
+    }
+    void graphResumesAfterAGap()
+    {
+        QFETCH(Locale, locale);
+        Parvola p(locale);
+        QCOMPARE(p.run("set yma 3.4028234e38\nset para 1.5e39\nclick Reset"), QString());
+        const auto f = [](double x) { return (x * 1.5e39) * (1 - x); };
+        double lastBefore = -1, firstAfter = -1;
+        bool gap = false;
+        for (double x = 0; x <= 1; x += 1.0 / 1500) {
+            if (std::fabs(f(x)) > std::numeric_limits<float>::max())
+                gap = true;
+            else if (!gap)
+                lastBefore = x;
+            else if (firstAfter < 0)
+                firstAfter = x;
+        }
+        QVERIFY(lastBefore > 0.3 && firstAfter > lastBefore + 0.2 && firstAfter < 0.7);
+        QCOMPARE(p.diagscala().pixelAt(lastBefore, f(lastBefore)), colour5);
+        QCOMPARE(p.diagscala().pixelAt(firstAfter, f(firstAfter)), colour5);
+        QCOMPARE(p.diagscala().pixelAt(0.5, (f(lastBefore) + f(firstAfter)) / 2), white);
     }
 
     void divergenceGuard_data()
@@ -286,26 +372,25 @@ private slots:
                 n += p.diagbif().image().pixel(x, y) == black;
             QVERIFY2(n > 0, qPrintable(QString("pixel column %1").arg(x)));
         }
-        // Each dot sits where a PSet of its value would: the column of a = 3.2 holds the
-        // pixels of both values of the cycle as the column itself reaches them.
+        // The pointer's readout over the diagram gives the (a, x) of the sweep's scale.
         QCOMPARE(p.run("move diagbif 3,25 0,5\nprint pa\nprint px"),
                  QString("pa: 3,25\npx: 0,5\n"));
     }
 
     void sweepColumns()
     {
-        const line::Colonne defaults(2.75, 4);
+        const line::SweepColumns defaults(2.75, 4);
         int columns = 0;
-        double a = defaults.primo, last = a;
+        double a = defaults.first(), last = a;
         do {
             ++columns;
             last = a;
-        } while (defaults.avanza(a));
+        } while (defaults.next(a, 4));
         QCOMPARE(columns, 1500);
         QVERIFY(std::abs(last - (4 - 1.25 / 1500)) < 1e-12);
-        QVERIFY(line::Colonne(3, 3).vuote());
-        QVERIFY(line::Colonne(1e20, 1e20 + 1e4).vuote()); // too small a step to move a
-        QVERIFY(!line::Colonne(4, 2.75).vuote());
+        QVERIFY(line::SweepColumns(3, 3).empty());
+        QVERIFY(line::SweepColumns(1e20, 1e20 + 1e4).empty()); // too small a step to move a
+        QVERIFY(!line::SweepColumns(4, 2.75).empty());
     }
 
     // The rules of one column, with a map that leaves the bound and comes back.
@@ -332,7 +417,7 @@ private slots:
         QFETCH(int, dots);
         const auto f = [](double x) { return x > 10000 ? 1.0 : x == 1.0 ? 20000.0 : x / 2; };
         QList<double> marked;
-        const auto n = line::colonnaBiforcazione(
+        const auto n = line::bifurcationColumn(
             f, x0, transient, points, 10000, [&](double x) { marked << x; }, [] { return true; });
         QCOMPARE(marked.size(), dots);
         QCOMPARE(int(n), dots);
@@ -379,7 +464,43 @@ private slots:
         QCOMPARE(p.stato().a, 3.678574);
     }
 
-    // Each dot of the sweep is where a PSet of its value at its column's a puts it.
+    // The sweep reads its end and each column's settings at every column: a value typed
+    // while it runs takes effect from the next column on. The first column, a = 2.75,
+    // hands over before the text arrives.
+    void settingsTypedDuringASweep_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<bool>("drawn");
+        const double fixedPoint = 1 - 1 / 2.9, high = (4.2 + std::sqrt(0.84)) / 6.4;
+        QTest::newRow("amax: no column beyond it") << "set vamax 3" << 3.2 << high << false;
+        QTest::newRow("amax: the columns before it") << "set vamax 3" << 2.9 << fixedPoint << true;
+        QTest::newRow("amax below the column reached")
+            << "set vamax 2" << 2.9 << fixedPoint << false;
+        QTest::newRow("points") << "set vpuntifinito 0" << 3.2 << high << false;
+        QTest::newRow("start point") << "set vxstart 1,5" << 2.9 << fixedPoint << false;
+        QTest::newRow("transient")
+            << "set vtransitorio 0" << 2.9 << Parvola::orbit(2.9, 0.1, 1) << true;
+    }
+    void settingsTypedDuringASweep()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, a);
+        QFETCH(double, x);
+        QFETCH(bool, drawn);
+        Parvola p;
+        p.run("click diagrammbiforcazione\nclick Genera\n" + typed + "\nidle 2000");
+        QVERIFY(!p.runtime.handling());
+        QCOMPARE(p.diagbif().pixelAt(a, x) == Parvola::black, drawn);
+        // The column drawn before the text arrived.
+        QCOMPARE(p.diagbif().pixelAt(2.75, 1 - 1 / 2.75), Parvola::black);
+        QCOMPARE(p.stato().a, 3.678574);
+    }
+
+    // Each dot of the sweep is where a PSet of its value at its column's a puts it: the
+    // picture is the one that PSets of every column's values draw, the columns and the
+    // orbits computed here as the sweep is defined.
     void sweepDotsAreWherePSetPutsThem_data()
     {
         QTest::addColumn<QString>("settings");
@@ -397,13 +518,15 @@ private slots:
         const auto& prog = p.program;
         display::Surface expected(p.diagbif().image().size());
         expected.scale(prog.amin, prog.bxmax, prog.amax, prog.bxmin);
-        const line::Colonne columns(prog.amin, prog.amax);
-        double a = columns.primo;
-        do {
-            line::colonnaBiforcazione([a](double x) { return parvola::logistica(a, x); }, prog.bx0,
-                                      prog.btransitorio, prog.bpunti, prog.soglia,
-                                      [&](double x) { expected.pset(a, x); }, [] { return true; });
-        } while (columns.avanza(a));
+        // Orbits that stay in [0, 1]: no escape to test.
+        const double h = (prog.amax - prog.amin) / 1500;
+        for (double a = prog.amin; h > 0 ? a <= prog.amax : a >= prog.amax; a += h) {
+            double x = Parvola::orbit(a, prog.bx0, prog.btransitorio);
+            for (int j = 0; j < prog.bpunti; ++j) {
+                x = Parvola::orbit(a, x, 1);
+                expected.pset(a, x);
+            }
+        }
         QVERIFY(testsupport::countPixels(expected.image(), Parvola::black) > 20);
         QVERIFY(p.diagbif().image() == expected.image());
     }
@@ -418,6 +541,8 @@ private slots:
         p.program.datidiagbif.closeBox();
         p.run("move diagbif 3 0.5");
         QVERIFY(!p.program.datidiagbif.isLoaded());
+        // ... and leaves the dialog's boxes alone: opened again, it shows them as designed.
+        QCOMPARE(p.run("click diagrammbiforcazione\nprint pa\nprint px"), QString("pa: \npx: \n"));
     }
 
     void stepDuringASweepUsesTheColumnsParameter()
@@ -425,10 +550,10 @@ private slots:
         Parvola p;
         // The first hand-over comes after the first column, a = 2.75.
         p.run("click diagrammbiforcazione\nclick Genera\nclick next\nprint xnew\nidle 2000");
-        QCOMPARE(p.stato().xnuova, parvola::logistica(2.75, 0.1));
+        QCOMPARE(p.stato().xnuova, parvola::logistic(2.75, 0.1));
         QCOMPARE(p.stato().a, 3.678574);
         QCOMPARE(p.run("click next\nprint xnew"),
-                 "xnew: " + display::numberText(parvola::logistica(3.678574, 0.2475)) + "\n");
+                 "xnew: " + display::numberText(parvola::logistic(3.678574, 0.2475)) + "\n");
     }
 
     void sweepEnds_data()
@@ -456,7 +581,7 @@ private slots:
             return;
         // The step ran once the sweep had ended, with the panel's a.
         QCOMPARE(p.stato().iterazione, before + 1);
-        QCOMPARE(p.stato().xnuova, parvola::logistica(3.678574, 0.1));
+        QCOMPARE(p.stato().xnuova, parvola::logistic(3.678574, 0.1));
         QVERIFY(!p.program.diagbif.isVisible());
         QVERIFY(!p.runtime.handling());
     }
@@ -533,6 +658,30 @@ private slots:
         QCOMPARE(p.shown("Transitorio"), QString("7"));
         QCOMPARE(p.stato().iterazione, 7);
         QCOMPARE(p.stato().xvecchia, Parvola::orbit(3.678574, 0.1, 14));
+    }
+
+    // Every count the transient's 16-bit number holds runs whole; the counter, Reset and
+    // the colour cycle go on after it.
+    void transientAtTheEndsOfItsRange_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("32767") << 32767;
+        QTest::newRow("-32768: no steps") << -32768;
+    }
+    void transientAtTheEndsOfItsRange()
+    {
+        QFETCH(int, count);
+        Parvola p;
+        p.run("set para 2"); // the orbit settles on the fixed point 1/2
+        QCOMPARE(p.run("set Transitorio " + QString::number(count)), QString());
+        QCOMPARE(p.stato().iterazione, count);
+        QCOMPARE(p.run("click next\nprint iterazioni"),
+                 "iterazioni: " + QString::number(count + 1) + "\n");
+        const int colours = p.stato().contacolore;
+        QCOMPARE(p.run("click Reset"), QString());
+        QCOMPARE(p.stato().iterazione, count);
+        QCOMPARE(p.stato().contacolore, colours + 1);
+        QCOMPARE(p.program.explorer.diagscala.foreColor(), display::qbColor((colours + 2) % 7));
     }
 
     void windowsAsDesigned_data()

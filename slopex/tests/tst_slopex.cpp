@@ -97,6 +97,7 @@ private slots:
         QTest::newRow("-10 to 10") << -10.0 << 10.0 << 1500;
         QTest::newRow("reversed") << 1.0 << 0.0 << 1500;
         QTest::newRow("equal ends: no graph") << 2.0 << 2.0 << 0;
+        QTest::newRow("a step too small to move x: no graph") << 1e20 << 1e20 + 1e4 << 0;
     }
     void graphHasItsAccumulatedSamples()
     {
@@ -107,7 +108,9 @@ private slots:
         QList<double> xs;
         auto& e = p.program.explorer;
         // The samples that disegnagrafico draws.
-        line::sampleGraph(p.program, xmin, xmax, [&](double x, double) { xs << x; });
+        for (const auto& sample :
+             line::sampleGraph([&](double x) { return p.program.mappa(x); }, xmin, xmax))
+            xs << sample->x;
         e.stato.xmin = xmin;
         e.stato.xmax = xmax;
         e.diagscala.scale(-10, 10, 10, -10);
@@ -262,6 +265,34 @@ private slots:
             QCOMPARE(p.diagscala().pixelAt(0, y), colour1);
             QCOMPARE(p.diagscala().pixelAt(0.5, y), white);
         }
+    }
+
+    // Samples whose values pass single precision, in which drawing coordinates are
+    // passed, are left out of the graph: Reset completes with no error box, and draws
+    // what can be drawn.
+    void graphBeyondSinglePrecision()
+    {
+        Slopex p;
+        // 10^300 x passes single precision at every sample farther than 10^-261 from 0.
+        QVERIFY(p.run("set para 1e300\nclick reset").isEmpty());
+        QCOMPARE(p.stato().contacolore, std::int16_t(2)); // Reset went to its end
+        QCOMPARE(p.stato().iterazione, 0);
+        QCOMPARE(p.run("set para 0\nclick next\nprint xnew"), QString("xnew: 0\n"));
+    }
+
+    // Every count the transient's 16-bit number holds runs whole; the counter, reset and
+    // the colour cycle go on after it.
+    void transientOf32767()
+    {
+        Slopex p;
+        p.run("set para 1"); // the orbit stands still
+        QCOMPARE(p.run("set Transitorio 32767"), QString());
+        QCOMPARE(p.stato().iterazione, 32767);
+        QCOMPARE(p.run("click next\nprint iterazioni"), QString("iterazioni: 32768\n"));
+        QCOMPARE(p.run("click reset"), QString());
+        QCOMPARE(p.stato().iterazione, 32767);
+        QCOMPARE(p.stato().contacolore, std::int16_t(2));
+        QCOMPARE(p.program.explorer.diagscala.foreColor(), display::qbColor(3));
     }
 
     // A step that fails counts for nothing: three failed steps leave the counter and
