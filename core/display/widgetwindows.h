@@ -1,0 +1,54 @@
+#pragma once
+
+// Windows built from Qt's own widgets and layouts (the analysis windows), beside the
+// designed forms. The runtime keeps them by name so that a script reaches them and their
+// widgets, found by object name, as it reaches a form's controls; and it keeps the
+// background work that such windows start, so that a script can wait for it and the
+// end of the program cancels it and waits for it to stop.
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace display {
+
+class WidgetWindows {
+public:
+    // A window, by its object name; it stays the caller's. A window destroyed meanwhile
+    // is no longer found.
+    void add(QWidget* window);
+    // The window named `name`, or a widget named `name` in one of the windows (first
+    // found, in the order they were added); `window.widget` picks one in that window.
+    QWidget* find(const QString& name) const;
+    QWidget* window(const QString& name) const;
+
+    // What `print` shows for a widget whose text is not its own (a table: its rows).
+    void setPrinter(QWidget* widget, std::function<QString()> printer);
+    // The printer of `widget`, or an empty function.
+    std::function<QString()> printer(const QWidget* widget) const;
+
+    // Background work: `busy` says whether it runs; `stop` cancels it and waits for it.
+    void addWork(std::function<bool()> busy, std::function<void()> stop);
+    bool busy() const;
+    // Cancels every piece of work and waits for each to stop; at the end of the program.
+    void stopAll();
+
+private:
+    struct Printer {
+        QPointer<QWidget> widget;
+        std::function<QString()> print;
+    };
+    struct Work {
+        std::function<bool()> busy;
+        std::function<void()> stop;
+    };
+
+    std::vector<QPointer<QWidget>> windows_;
+    std::vector<Printer> printers_;
+    std::vector<Work> work_;
+};
+
+} // namespace display
