@@ -1,5 +1,7 @@
 #include "finestracicli.h"
 
+#include "screenfit.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -68,7 +70,7 @@ FinestraCicli::FinestraCicli(QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(tabella_, 1);
     layout->addWidget(stato_);
-    resize(720, 420);
+    resizeWithinScreen(*this, QSize(720, 420));
 
     connect(calcola_, &QPushButton::clicked, this, &FinestraCicli::requestCalcola);
     connect(periodoMassimo_, &QLineEdit::returnPressed, this, &FinestraCicli::requestCalcola);

@@ -1,6 +1,7 @@
 #include "finestralyapunov.h"
 
 #include "plotview.h"
+#include "screenfit.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -70,7 +71,7 @@ FinestraLyapunov::FinestraLyapunov(bool planeMap, QWidget* parent)
     layout->addLayout(form);
     layout->addWidget(stato_);
     layout->addWidget(grafico_, 1);
-    resize(640, 520);
+    resizeWithinScreen(*this, QSize(640, 520));
 
     connect(calcola_, &QPushButton::clicked, this, &FinestraLyapunov::requestCalcola);
     connect(passi_, &QLineEdit::returnPressed, this, &FinestraLyapunov::requestCalcola);

@@ -85,9 +85,11 @@ void PlotView::invalidate()
 void PlotView::paintEvent(QPaintEvent*)
 {
     const double ratio = devicePixelRatioF();
-    if (cache_.isNull() || cache_.devicePixelRatio() != ratio ||
-        cache_.deviceIndependentSize() != QSizeF(size()))
+    if (cache_.isNull() || cacheRatio_ != ratio || cacheSize_ != size()) {
         cache_ = picture(ratio);
+        cacheRatio_ = ratio;
+        cacheSize_ = size();
+    }
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), cache_);
 }

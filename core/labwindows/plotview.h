@@ -72,6 +72,8 @@ private:
     // The last picture painted, reused until the content, the style, the size or the
     // pixel ratio changes: a repaint costs one copy, however many dots there are.
     QImage cache_;
+    double cacheRatio_ = 0.0;
+    QSize cacheSize_;
     std::optional<QPointF> pressedAt_;
     bool pointerInside_ = false;
 };

@@ -66,8 +66,8 @@ std::vector<double> ticksIn(double min, double max, TickStep step)
         return ticks;
     // One more multiple at each end, in case a quotient rounded across a whole number.
     for (double k = first - 1.0; k <= last + 1.0; k += 1.0) {
-        // k is +0 or -0 when the range crosses zero: adding +0 makes it +0.
-        const double t = scaled((k + 0.0) * step.digit, step.exponent);
+        // k counts up from a whole number, so it is +0 where the range crosses zero.
+        const double t = scaled(k * step.digit, step.exponent);
         if (t >= min && t <= max && (ticks.empty() || t > ticks.back()))
             ticks.push_back(t);
     }

@@ -1,4 +1,5 @@
 // Both lab windows filled with sample rows and series, to look at on a desktop.
+//   labwindows_show [cicli|piano|linea] [milliseconds before it quits]
 
 #include "labwindows/finestracicli.h"
 #include "labwindows/finestralyapunov.h"
@@ -15,6 +16,10 @@ using namespace labwindows;
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const auto wanted = [&only](const char* name) {
+        return only.isEmpty() || only == QLatin1String("tutte") || only == QLatin1String(name);
+    };
     const auto text = [](double v) {
         QLocale l(QLocale::Italian);
         l.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -33,8 +38,9 @@ int main(int argc, char** argv)
     };
     cicli.setRows(rows);
     cicli.setStatus("Trovati 7 cicli; l'elenco può essere incompleto");
-    cicli.move(20, 20);
-    cicli.show();
+    cicli.move(10, 10);
+    if (wanted("cicli"))
+        cicli.show();
 
     FinestraLyapunov lyapunov(true);
     lyapunov.setNumberFormatter(text);
@@ -50,8 +56,11 @@ int main(int argc, char** argv)
     lyapunov.setLambda1(text(s1 / 2000));
     lyapunov.setLambda2(text(s2 / 2000));
     lyapunov.setStatus("100000 passi");
-    lyapunov.move(760, 20);
-    lyapunov.show();
+    lyapunov.move(only.isEmpty() || only == QLatin1String("tutte") ? 740 : 10, 10);
+    if (only.isEmpty() || only == QLatin1String("tutte"))
+        lyapunov.resize(530, 470);
+    if (wanted("piano"))
+        lyapunov.show();
 
     FinestraLyapunov line(false);
     line.setNumberFormatter(text);
@@ -66,10 +75,11 @@ int main(int argc, char** argv)
     line.setSeries(l1);
     line.setLambda1(text(sum / 100000));
     line.setStatus("100000 passi");
-    line.move(20, 480);
-    line.show();
+    line.move(10, only.isEmpty() || only == QLatin1String("tutte") ? 480 : 10);
+    if (wanted("linea"))
+        line.show();
 
-    if (argc > 1)
-        QTimer::singleShot(std::atoi(argv[1]), &app, &QApplication::quit);
+    if (argc > 2)
+        QTimer::singleShot(std::atoi(argv[2]), &app, &QApplication::quit);
     return app.exec();
 }

@@ -206,8 +206,9 @@ void TestPlot::ticks()
     const std::vector<double> ticks = ticksIn(min, max, found);
     QCOMPARE(ticks.size(), expected.size());
     for (std::size_t i = 0; i < ticks.size(); ++i) {
-        // Exactly the literal: the double nearest the decimal, and +0 rather than -0.
-        QCOMPARE(ticks[i], expected[i]);
+        // Exactly the literal (QCOMPARE would allow a rounding): the double nearest the
+        // decimal, and +0 rather than -0.
+        QVERIFY2(ticks[i] == expected[i], qPrintable(QString::number(ticks[i], 'g', 17)));
         QCOMPARE(std::signbit(ticks[i]), std::signbit(expected[i]));
     }
 }
@@ -217,7 +218,7 @@ void TestPlot::stepsGrowByOneTwoFive()
     TickStep s{1, -3};
     const double expected[] = {0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0};
     for (double e : expected) {
-        QCOMPARE(s.value(), e);
+        QVERIFY2(s.value() == e, qPrintable(QString::number(s.value(), 'g', 17)));
         s = s.larger();
     }
 }
