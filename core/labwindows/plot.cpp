@@ -136,7 +136,7 @@ void paintImages(QPainter& painter, const ViewMapping& m, const PlotContent& con
     for (const ImageLayer& layer : content.images) {
         if (layer.image.isNull() || !layer.where.isValid())
             continue;
-        // Only the part of the picture over the plotting area, so that a picture far
+        // Only the piece of the picture over the plotting area, so that a picture far
         // larger than the view never meets the painter at huge coordinates.
         const ViewRect& w = layer.where;
         const ViewRect& v = m.view();

@@ -147,6 +147,8 @@ private slots:
     void ticksOutsideTheFrame();
     void areaHoldsOnlyDataAndBackground_data();
     void areaHoldsOnlyDataAndBackground();
+    void pictureOverItsWorldRectangle_data();
+    void pictureOverItsWorldRectangle();
     void labelsUseTheGivenFormatter();
     void widgetMapsPointerToWorld();
     void widgetShowsWhatItRenders();
@@ -438,6 +440,52 @@ void TestPlot::areaHoldsOnlyDataAndBackground()
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QVERIFY(dataInside > 1000);
     QVERIFY(inkOutside > 500);
+}
+
+void TestPlot::pictureOverItsWorldRectangle_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<ViewRect>("where");
+    QTest::addColumn<QPoint>("corner");  // logical pixel where the picture starts
+    QTest::addColumn<QSize>("cellSize"); // logical pixels a picture's pixel covers
+    // A picture of 4 × 2 pixels; the area is 400 × 200 from (60, 20) over x 0 … 10,
+    // y -5 … 5, so 40 logical pixels a unit along x and 20 along y.
+    QTest::newRow("left half, ratio 1")
+        << 1.0 << ViewRect{0.0, 5.0, -5.0, 5.0} << QPoint(60, 20) << QSize(50, 100);
+    QTest::newRow("left half, ratio 2")
+        << 2.0 << ViewRect{0.0, 5.0, -5.0, 5.0} << QPoint(60, 20) << QSize(50, 100);
+    QTest::newRow("running out of the view")
+        << 2.0 << ViewRect{5.0, 15.0, 0.0, 10.0} << QPoint(260, -80) << QSize(100, 100);
+}
+
+void TestPlot::pictureOverItsWorldRectangle()
+{
+    QFETCH(double, ratio);
+    QFETCH(ViewRect, where);
+    QFETCH(QPoint, corner);
+    QFETCH(QSize, cellSize);
+    QImage picture(4, 2, QImage::Format_RGB32);
+    const QColor colours[2][4] = {{Qt::red, Qt::green, Qt::blue, Qt::cyan},
+                                  {Qt::magenta, Qt::yellow, Qt::darkRed, Qt::darkGreen}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            picture.setPixelColor(x, y, colours[y][x]);
+    PlotContent content;
+    content.view = handView;
+    content.images.push_back({picture, where});
+    const QImage image = renderPlot(plotSize, ratio, content, fixedStyle());
+    const QRect area(60, 20, 400, 200);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            // The middle of each of the picture's pixels, where it is in the area.
+            const QPoint middle(corner.x() + x * cellSize.width() + cellSize.width() / 2,
+                                corner.y() + y * cellSize.height() + cellSize.height() / 2);
+            if (area.contains(middle))
+                QCOMPARE(QColor(image.pixel(middle * ratio)), colours[y][x]);
+        }
+    // Beside it, the background.
+    const QPoint beside = where.xmin > 0.0 ? QPoint(100, 150) : QPoint(400, 150);
+    QCOMPARE(QColor(image.pixel(beside * ratio)), paper);
 }
 
 void TestPlot::labelsUseTheGivenFormatter()
