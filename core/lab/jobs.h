@@ -7,6 +7,9 @@
 // and progress reach the thread that owns the runner (the GUI thread) by queued signals
 // only. Destroying the runner cancels its job and waits for it.
 //
+// Qt's containers share data between copies: what a job captures is best an isolated
+// copy (Snapshot::isolated), which no other thread touches.
+//
 // The handing over between threads is made with the standard library's atomics and
 // mutexes, not Qt's, so that ThreadSanitizer sees every ordering the runner relies on.
 

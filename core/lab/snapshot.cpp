@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include <cmath>
+#include <type_traits>
 
 namespace lab {
 
@@ -69,6 +70,20 @@ struct Reader {
     }
 };
 
+QString own(const QString& s) { return QString(s.constData(), s.size()); }
+
+template <class V> QMap<QString, V> own(const QMap<QString, V>& map)
+{
+    QMap<QString, V> out;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if constexpr (std::is_same_v<V, QString>)
+            out.insert(own(it.key()), own(it.value()));
+        else
+            out.insert(own(it.key()), it.value());
+    }
+    return out;
+}
+
 QJsonObject numbersObject(const QMap<QString, double>& map)
 {
     QJsonObject o;
@@ -78,6 +93,21 @@ QJsonObject numbersObject(const QMap<QString, double>& map)
 }
 
 } // namespace
+
+Snapshot Snapshot::isolated() const
+{
+    Snapshot s;
+    s.program = own(program);
+    s.version = own(version);
+    s.parameters = own(parameters);
+    s.views = own(views);
+    s.start = QList<double>(start.begin(), start.end());
+    s.transient = transient;
+    s.steps = steps;
+    s.settings = own(settings);
+    s.boxes = own(boxes);
+    return s;
+}
 
 QJsonObject Snapshot::toJson() const
 {

@@ -34,6 +34,12 @@ struct Snapshot {
 
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 
+    // A copy that shares no data with this one, to hand to another thread. Qt's
+    // containers and strings share their data between copies, and a copy decides that
+    // it may write in place by a relaxed load of the share count: a thread writing its
+    // copy just after a job dropped the other is then unordered with the job's reads.
+    Snapshot isolated() const;
+
     QJsonObject toJson() const;
     QByteArray toJsonText() const;
     // The snapshot a JSON object or text describes; empty, with the reason (Italian, as

@@ -200,7 +200,7 @@ private slots:
         s.views = {{"diagscala", lab::View{0, 1, 0, 1}}};
         JobRunner runner;
         QSignalSpy finished(&runner, &JobRunner::finished);
-        runner.start([s](lab::Control& c) {
+        runner.start([s = s.isolated()](lab::Control& c) {
             const auto map = lab::mapOf(s);
             return QVariant::fromValue(lab::findCycles(*map, s.views.value("diagscala"), 4, c));
         });

@@ -115,6 +115,18 @@ private slots:
         QCOMPARE(back->toJsonText(), text);
     }
 
+    // An isolated copy equals the original and shares none of its data.
+    void isolated()
+    {
+        const Snapshot s = extremes();
+        const Snapshot copy = s.isolated();
+        QCOMPARE(copy.toJsonText(), s.toJsonText());
+        QVERIFY(copy.program.constData() != s.program.constData());
+        QVERIFY(copy.boxes.first().constData() != s.boxes.first().constData());
+        QVERIFY(copy.boxes.firstKey().constData() != s.boxes.firstKey().constData());
+        QVERIFY(copy.start.constData() != s.start.constData());
+    }
+
     // The layout's version is written, and the fields by these names.
     void layout()
     {

@@ -12,7 +12,7 @@
 #include "session.h"
 #include "slopex.h"
 #include "varek.h"
-#include "voltaro/mappa.h"
+#include "mappa.h"
 
 #include "display/checked.h"
 
@@ -82,7 +82,7 @@ void planePoints()
     for (const auto& p : points)
         QTest::addRow("(%g, %g)", p[0], p[1]) << p[0] << p[1];
     constexpr double big = std::numeric_limits<double>::max();
-    QTest::newRow("overflow large") << 1e200 << -1e200;
+    QTest::newRow("large") << 1e200 << -1e200;
     QTest::newRow("overflow max") << big << big;
     QTest::newRow("overflow max, -max") << big << -big;
 }
@@ -94,7 +94,7 @@ void linePoints()
                              1e150, -1e150};
     for (double x : points)
         QTest::addRow("%g", x) << x;
-    QTest::newRow("overflow") << 1e200;
+    QTest::newRow("overflow") << 1e305;
     QTest::newRow("overflow max") << std::numeric_limits<double>::max();
     QTest::newRow("overflow -max") << -std::numeric_limits<double>::max();
 }
@@ -225,13 +225,16 @@ private:
     {
         const Outcome cx = outcome(mappax), cy = outcome(mappay);
         raised = raised || !cx || !cy;
+        // The step computes x' and then y', as Itera calls mappax and then mappay: it
+        // has the classic values when both have one, and raises Overflow otherwise.
         const Outcome sx = outcome([&] { return maps::step(m, maps::Point<Real>{x, y}).x.value(); });
-        COMPARE_OUTCOMES(sx, cx);
-        if (cx)
-            COMPARE_OUTCOMES(
-                outcome([&] { return maps::step(m, maps::Point<Real>{x, y}).y.value(); }), cy);
-        else // the step stops at x', as the classic step stops at mappax
-            QVERIFY(!outcome([&] { return maps::step(m, maps::Point<Real>{x, y}).y.value(); }));
+        const Outcome sy = outcome([&] { return maps::step(m, maps::Point<Real>{x, y}).y.value(); });
+        if (cx && cy) {
+            COMPARE_OUTCOMES(sx, cx);
+            COMPARE_OUTCOMES(sy, cy);
+        } else {
+            QVERIFY(!sx && !sy);
+        }
         compareOtherNumbers(m, x, y, cx, cy);
     }
 
