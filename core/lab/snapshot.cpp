@@ -1,0 +1,213 @@
+#include "snapshot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <type_traits>
+
+namespace lab {
+
+namespace {
+
+// JSON numbers have no infinities, no NaN and (as Qt reads them back) no negative zero:
+// those few doubles are written as text, so that every double comes back bit for bit.
+QJsonValue number(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("nan");
+    if (std::isinf(v))
+        return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    if (v == 0.0 && std::signbit(v))
+        return QStringLiteral("-0");
+    return v;
+}
+
+struct Reader {
+    QString error;
+
+    bool failed() const { return !error.isEmpty(); }
+    void fail(const QString& what)
+    {
+        if (error.isEmpty())
+            error = what;
+    }
+
+    double number(const QJsonValue& v, const QString& where)
+    {
+        if (v.isDouble())
+            return v.toDouble();
+        const QString s = v.toString();
+        if (s == QLatin1String("nan"))
+            return std::nan("");
+        if (s == QLatin1String("inf"))
+            return HUGE_VAL;
+        if (s == QLatin1String("-inf"))
+            return -HUGE_VAL;
+        if (s == QLatin1String("-0"))
+            return -0.0;
+        fail(QStringLiteral("«%1» non è un numero").arg(where));
+        return 0.0;
+    }
+
+    QJsonObject object(const QJsonObject& json, const QString& key)
+    {
+        const QJsonValue v = json.value(key);
+        if (v.isUndefined())
+            return {};
+        if (!v.isObject())
+            fail(QStringLiteral("«%1» non è un oggetto").arg(key));
+        return v.toObject();
+    }
+
+    QMap<QString, double> numbers(const QJsonObject& json, const QString& key)
+    {
+        QMap<QString, double> out;
+        const QJsonObject o = object(json, key);
+        for (auto it = o.begin(); it != o.end(); ++it)
+            out.insert(it.key(), number(it.value(), key + '.' + it.key()));
+        return out;
+    }
+};
+
+QString own(const QString& s) { return QString(s.constData(), s.size()); }
+
+template <class V> QMap<QString, V> own(const QMap<QString, V>& map)
+{
+    QMap<QString, V> out;
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        if constexpr (std::is_same_v<V, QString>)
+            out.insert(own(it.key()), own(it.value()));
+        else
+            out.insert(own(it.key()), it.value());
+    }
+    return out;
+}
+
+QJsonObject numbersObject(const QMap<QString, double>& map)
+{
+    QJsonObject o;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        o.insert(it.key(), number(it.value()));
+    return o;
+}
+
+} // namespace
+
+Snapshot Snapshot::isolated() const
+{
+    Snapshot s;
+    s.program = own(program);
+    s.version = own(version);
+    s.parameters = own(parameters);
+    s.views = own(views);
+    s.start = QList<double>(start.begin(), start.end());
+    s.transient = transient;
+    s.steps = steps;
+    s.settings = own(settings);
+    s.boxes = own(boxes);
+    return s;
+}
+
+QJsonObject Snapshot::toJson() const
+{
+    QJsonObject views_;
+    for (auto it = views.begin(); it != views.end(); ++it)
+        views_.insert(it.key(), QJsonObject{{"xmin", number(it->xmin)},
+                                            {"xmax", number(it->xmax)},
+                                            {"ymin", number(it->ymin)},
+                                            {"ymax", number(it->ymax)}});
+    QJsonArray start_;
+    for (double v : start)
+        start_.append(number(v));
+    QJsonObject boxes_;
+    for (auto it = boxes.begin(); it != boxes.end(); ++it)
+        boxes_.insert(it.key(), it.value());
+    // The step count as text: a JSON number holds integers exactly only up to 2^53.
+    return QJsonObject{{"formato", formatVersion},
+                       {"programma", program},
+                       {"versione", version},
+                       {"parametri", numbersObject(parameters)},
+                       {"viste", views_},
+                       {"inizio", start_},
+                       {"transitorio", number(transient)},
+                       {"passi", QString::number(steps)},
+                       {"impostazioni", numbersObject(settings)},
+                       {"caselle", boxes_}};
+}
+
+QByteArray Snapshot::toJsonText() const { return QJsonDocument(toJson()).toJson(); }
+
+std::optional<Snapshot> Snapshot::fromJson(const QJsonObject& json, QString* error)
+{
+    Reader r;
+    Snapshot s;
+    const QJsonValue format = json.value("formato");
+    if (!format.isDouble() || format.toDouble() != std::floor(format.toDouble()) ||
+        format.toDouble() < 1)
+        r.fail(QStringLiteral("manca il campo «formato»"));
+    else if (format.toDouble() > formatVersion)
+        r.fail(QStringLiteral("formato %1 più recente di questo programma (%2)")
+                   .arg(format.toInt())
+                   .arg(formatVersion));
+    if (!json.value("programma").isString())
+        r.fail(QStringLiteral("manca il campo «programma»"));
+    s.program = json.value("programma").toString();
+    s.version = json.value("versione").toString();
+    s.parameters = r.numbers(json, "parametri");
+    const QJsonObject views = r.object(json, "viste");
+    for (auto it = views.begin(); it != views.end(); ++it) {
+        if (!it->isObject()) {
+            r.fail(QStringLiteral("la vista «%1» non è un oggetto").arg(it.key()));
+            continue;
+        }
+        const QJsonObject v = it->toObject();
+        const QString where = "viste." + it.key() + '.';
+        s.views.insert(it.key(), View{r.number(v.value("xmin"), where + "xmin"),
+                                      r.number(v.value("xmax"), where + "xmax"),
+                                      r.number(v.value("ymin"), where + "ymin"),
+                                      r.number(v.value("ymax"), where + "ymax")});
+    }
+    const QJsonValue start = json.value("inizio");
+    if (!start.isUndefined() && !start.isArray())
+        r.fail(QStringLiteral("«inizio» non è una lista"));
+    for (const QJsonValue& v : start.toArray())
+        s.start.append(r.number(v, "inizio"));
+    if (json.contains("transitorio"))
+        s.transient = r.number(json.value("transitorio"), "transitorio");
+    if (json.contains("passi")) {
+        bool ok = false;
+        s.steps = json.value("passi").toString().toLongLong(&ok);
+        if (!ok)
+            r.fail(QStringLiteral("«passi» non è un numero intero"));
+    }
+    s.settings = r.numbers(json, "impostazioni");
+    const QJsonObject boxes = r.object(json, "caselle");
+    for (auto it = boxes.begin(); it != boxes.end(); ++it) {
+        if (!it->isString())
+            r.fail(QStringLiteral("la casella «%1» non è un testo").arg(it.key()));
+        s.boxes.insert(it.key(), it->toString());
+    }
+    if (r.failed()) {
+        if (error)
+            *error = r.error;
+        return std::nullopt;
+    }
+    return s;
+}
+
+std::optional<Snapshot> Snapshot::fromJsonText(const QByteArray& text, QString* error)
+{
+    QJsonParseError parse;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &parse);
+    if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
+        if (error)
+            *error = parse.error != QJsonParseError::NoError
+                         ? QStringLiteral("testo JSON non valido: %1").arg(parse.errorString())
+                         : QStringLiteral("il testo JSON non è un oggetto");
+        return std::nullopt;
+    }
+    return fromJson(doc.object(), error);
+}
+
+} // namespace lab

@@ -1,0 +1,242 @@
+// The snapshot of a program written to JSON and read back: every field, every double
+// bit for bit (those JSON cannot hold as numbers too), and texts that are not a
+// snapshot refused with a reason; the map a snapshot describes.
+
+#include "lab/anymap.h"
+#include "lab/snapshot.h"
+
+#include <QtTest>
+
+#include <QJsonDocument>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+using lab::Snapshot;
+
+Q_DECLARE_METATYPE(lab::Snapshot)
+
+namespace {
+
+Snapshot planix()
+{
+    Snapshot s;
+    s.program = "planix";
+    s.version = "1.0.0";
+    s.parameters = {{"a11", 0.5}, {"a12", -0.5}, {"a21", 1}, {"a22", 0.6}, {"b1", 0}, {"b2", 0}};
+    s.views = {{"pianoxy", {-10, 10, -10, 10}}, {"xvst", {0, 30, -10, 10}}};
+    s.start = {4, 9};
+    s.transient = 0;
+    s.steps = 3;
+    s.boxes = {{"para11", "0,5"}, {"xstart", "4"}, {"Transitorio", "0"}, {"tma", ""}};
+    return s;
+}
+
+Snapshot parvola()
+{
+    Snapshot s;
+    s.program = "parvola";
+    s.version = "1.0.0";
+    s.parameters = {{"a", 3.678574}};
+    s.views = {{"diagscala", {0, 1, 0, 1}}};
+    s.start = {0.1};
+    s.transient = 150.5;
+    s.steps = 0;
+    s.settings = {{"bx0", 0.1}, {"amin", 2.75}, {"amax", 4}, {"btransitorio", 500}, {"bpunti", 1000}};
+    s.boxes = {{"para", "3,678574"}, {"effek", "0"}};
+    return s;
+}
+
+// Doubles at the edges of what JSON and the double range hold.
+Snapshot extremes()
+{
+    Snapshot s;
+    s.program = "voltaro";
+    s.parameters = {{"teta", 0.78539},
+                    {"tiny", 4.9406564584124654e-324},
+                    {"max", std::numeric_limits<double>::max()},
+                    {"third", 1.0 / 3},
+                    {"negative zero", -0.0},
+                    {"inf", HUGE_VAL},
+                    {"-inf", -HUGE_VAL}};
+    s.start = {0.1 + 0.2, -1e-300};
+    s.steps = (qint64(1) << 62) + 1; // beyond what a JSON number holds exactly
+    s.settings = {{"Checkcerchi", 1}, {"xcentro", -0.0}};
+    s.boxes = {{"TextX0", "0,4"}, {"accenti", "città – «sì»"}, {"empty", ""}};
+    return s;
+}
+
+bool sameBits(double a, double b) { return std::bit_cast<quint64>(a) == std::bit_cast<quint64>(b); }
+
+bool sameBits(const QMap<QString, double>& a, const QMap<QString, double>& b)
+{
+    if (a.keys() != b.keys())
+        return false;
+    for (auto it = a.begin(); it != a.end(); ++it)
+        if (!sameBits(*it, b.value(it.key())))
+            return false;
+    return true;
+}
+
+} // namespace
+
+class TestSnapshot : public QObject {
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<Snapshot>("snapshot");
+        QTest::newRow("planix") << planix();
+        QTest::newRow("parvola") << parvola();
+        QTest::newRow("extremes") << extremes();
+        QTest::newRow("empty") << Snapshot{};
+    }
+    void roundTrip()
+    {
+        QFETCH(Snapshot, snapshot);
+        const QByteArray text = snapshot.toJsonText();
+        QString error;
+        const std::optional<Snapshot> back = Snapshot::fromJsonText(text, &error);
+        QVERIFY2(back, qPrintable(error));
+        QCOMPARE(back->program, snapshot.program);
+        QCOMPARE(back->version, snapshot.version);
+        QVERIFY(sameBits(back->parameters, snapshot.parameters));
+        QVERIFY(sameBits(back->settings, snapshot.settings));
+        QCOMPARE(back->views, snapshot.views);
+        QCOMPARE(back->start.size(), snapshot.start.size());
+        for (int i = 0; i < snapshot.start.size(); ++i)
+            QVERIFY(sameBits(back->start[i], snapshot.start[i]));
+        QVERIFY(sameBits(back->transient, snapshot.transient));
+        QCOMPARE(back->steps, snapshot.steps);
+        QCOMPARE(back->boxes, snapshot.boxes);
+        // And once more: the text it writes is the same.
+        QCOMPARE(back->toJsonText(), text);
+    }
+
+    // An isolated copy equals the original and shares none of its data.
+    void isolated()
+    {
+        const Snapshot s = extremes();
+        const Snapshot copy = s.isolated();
+        QCOMPARE(copy.toJsonText(), s.toJsonText());
+        QVERIFY(copy.program.constData() != s.program.constData());
+        QVERIFY(copy.boxes.first().constData() != s.boxes.first().constData());
+        QVERIFY(copy.boxes.firstKey().constData() != s.boxes.firstKey().constData());
+        QVERIFY(copy.start.constData() != s.start.constData());
+    }
+
+    // The layout's version is written, and the fields by these names.
+    void layout()
+    {
+        const QJsonObject o = QJsonDocument::fromJson(planix().toJsonText()).object();
+        QCOMPARE(o.value("formato").toInt(), Snapshot::formatVersion);
+        QCOMPARE(o.value("programma").toString(), QString("planix"));
+        QCOMPARE(o.value("parametri").toObject().value("a12").toDouble(), -0.5);
+        QCOMPARE(o.value("viste").toObject().value("pianoxy").toObject().value("xmax").toDouble(), 10.0);
+        QCOMPARE(o.value("caselle").toObject().value("para11").toString(), QString("0,5"));
+        QCOMPARE(o.value("passi").toString(), QString("3"));
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not JSON") << QByteArray("{\"formato\": 1,") << "testo JSON non valido";
+        QTest::newRow("empty") << QByteArray("") << "testo JSON non valido";
+        QTest::newRow("an array") << QByteArray("[1, 2]") << "il testo JSON non è un oggetto";
+        QTest::newRow("no layout") << QByteArray("{\"programma\": \"planix\"}") << "manca il campo «formato»";
+        QTest::newRow("layout as text") << QByteArray("{\"formato\": \"1\", \"programma\": \"planix\"}")
+                                        << "manca il campo «formato»";
+        QTest::newRow("newer layout") << QByteArray("{\"formato\": 2, \"programma\": \"planix\"}")
+                                      << "formato 2 più recente di questo programma (1)";
+        QTest::newRow("no program") << QByteArray("{\"formato\": 1}") << "manca il campo «programma»";
+        QTest::newRow("parameter as text")
+            << QByteArray("{\"formato\": 1, \"programma\": \"planix\", \"parametri\": {\"a11\": \"x\"}}")
+            << "«parametri.a11» non è un numero";
+        QTest::newRow("views not an object")
+            << QByteArray("{\"formato\": 1, \"programma\": \"planix\", \"viste\": 3}")
+            << "«viste» non è un oggetto";
+        QTest::newRow("a view not an object")
+            << QByteArray("{\"formato\": 1, \"programma\": \"planix\", \"viste\": {\"pianoxy\": 1}}")
+            << "la vista «pianoxy» non è un oggetto";
+        QTest::newRow("start not a list")
+            << QByteArray("{\"formato\": 1, \"programma\": \"planix\", \"inizio\": 4}")
+            << "«inizio» non è una lista";
+        QTest::newRow("steps not whole")
+            << QByteArray("{\"formato\": 1, \"programma\": \"planix\", \"passi\": \"2.5\"}")
+            << "«passi» non è un numero intero";
+        QTest::newRow("box not text")
+            << QByteArray("{\"formato\": 1, \"programma\": \"planix\", \"caselle\": {\"xstart\": 4}}")
+            << "la casella «xstart» non è un testo";
+    }
+    void refused()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        QString got;
+        QVERIFY(!Snapshot::fromJsonText(text, &got));
+        QVERIFY2(got.startsWith(error), qPrintable(got));
+        QVERIFY(!Snapshot::fromJsonText(text)); // without asking why
+    }
+
+    // The map a snapshot describes, by the program and the parameters' classic names.
+    void mapOf_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<int>("index"); // in lab::AnyMap
+        QTest::addColumn<int>("dimension");
+        QTest::newRow("planix") << "planix" << 0 << 2;
+        QTest::newRow("pairex") << "pairex" << 1 << 2;
+        QTest::newRow("varek") << "varek" << 2 << 2;
+        QTest::newRow("varek3") << "varek3" << 2 << 2;
+        QTest::newRow("voltaro") << "voltaro" << 3 << 2;
+        QTest::newRow("parvola") << "parvola" << 4 << 1;
+        QTest::newRow("slopex") << "slopex" << 5 << 1;
+    }
+    void mapOf()
+    {
+        QFETCH(QString, program);
+        QFETCH(int, index);
+        QFETCH(int, dimension);
+        Snapshot s;
+        s.program = program;
+        const QStringList names{"a11", "a12", "a21", "a22", "b1", "b2", "mu1", "mu2",
+                                "eps1", "eps2", "a", "b", "teta"};
+        for (int i = 0; i < names.size(); ++i)
+            s.parameters[names[i]] = i + 0.5;
+        QString error;
+        const auto map = lab::mapOf(s, &error);
+        QVERIFY2(map, qPrintable(error));
+        QCOMPARE(int(map->index()), index);
+        QCOMPARE(lab::dimension(*map), dimension);
+        // Each parameter the map has, by its name, with the snapshot's value.
+        const QMap<QString, double> back = lab::parametersOf(*map);
+        QVERIFY(!back.isEmpty());
+        for (auto it = back.begin(); it != back.end(); ++it)
+            QCOMPARE(*it, s.parameters.value(it.key()));
+    }
+
+    void mapOfRefused_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("unknown") << "planora" << "programma sconosciuto «planora»";
+        QTest::newRow("missing parameter") << "varek2" << "manca il parametro «b»";
+    }
+    void mapOfRefused()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, error);
+        Snapshot s;
+        s.program = program;
+        s.parameters = {{"a", 1}};
+        QString got;
+        QVERIFY(!lab::mapOf(s, &got));
+        QCOMPARE(got, error);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSnapshot)
+#include "tst_snapshot.moc"
