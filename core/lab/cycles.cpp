@@ -384,7 +384,8 @@ public:
                     if (u < 0 || !std::isfinite(u))
                         continue;
                     const double s = std::sqrt(u);
-                    next.push_back((1 - s) / 2);
+                    // (1 - s) / 2 without its cancellation for small y: 1 - s^2 = 4 y / a.
+                    next.push_back(2 * y / (a_ * (1 + s)));
                     if (s != 0)
                         next.push_back((1 + s) / 2);
                 }
