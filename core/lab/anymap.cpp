@@ -58,9 +58,8 @@ QMap<QString, double> parametersOf(const AnyMap& map)
     QMap<QString, double> out;
     std::visit(
         [&](auto m) {
-            decltype(m)::parameters(m, [&](const char* name, double& v) {
-                out.insert(QLatin1String(name), v);
-            });
+            decltype(m)::parameters(
+                m, [&](const char* name, double& v) { out.insert(QLatin1String(name), v); });
         },
         map);
     return out;

@@ -92,6 +92,7 @@ CycleReport affinePlaneCycles(const auto& map, const View& view, int n, Control&
         }
         control.progress(k - 1, n);
         const maps::PlaneStep s = maps::iterateWithJacobian(map, Pt{0, 0}, k);
+        report.steps += k;
         const Matrix2& a = s.jacobian;
         const Pt c = s.point;
         if (!finite(a) || !finite(c))
@@ -100,12 +101,12 @@ CycleReport affinePlaneCycles(const auto& map, const View& view, int n, Control&
         const double frob = std::hypot(std::hypot(m[0][0], m[0][1]), std::hypot(m[1][0], m[1][1]));
         const double det = m[0][0] * m[1][1] - m[0][1] * m[1][0];
         // The singular values of I - A^k, from its norm and determinant.
-        const double root = std::sqrt(std::max(0.0, (frob - 2 * std::fabs(det) / frob) *
-                                                        (frob + 2 * std::fabs(det) / frob)));
+        const double root = std::sqrt(
+            std::max(0.0, (frob - 2 * std::fabs(det) / frob) * (frob + 2 * std::fabs(det) / frob)));
         const double sigmaMax = frob == 0 ? 0 : std::sqrt((frob * frob + frob * root) / 2);
         const double sigmaMin = sigmaMax == 0 ? 0 : std::fabs(det) / sigmaMax;
-        const double scale = std::max(1.0, std::hypot(std::hypot(a[0][0], a[0][1]),
-                                                      std::hypot(a[1][0], a[1][1])));
+        const double scale =
+            std::max(1.0, std::hypot(std::hypot(a[0][0], a[0][1]), std::hypot(a[1][0], a[1][1])));
         const double singular = 1e-12 * scale * k;
         if (sigmaMin <= singular) {
             const double cScale = singular * std::max(1.0, norm(c));
@@ -130,6 +131,7 @@ CycleReport affinePlaneCycles(const auto& map, const View& view, int n, Control&
         bool least = true;
         for (int j = 1; j < k && least; ++j) {
             orbit.append(maps::step(map, orbit.back()));
+            ++report.steps;
             least = !(norm(Pt{orbit.back().x - x.x, orbit.back().y - x.y}) <= same);
         }
         if (!least || !std::any_of(orbit.begin(), orbit.end(), [&](Pt p) { return box.holds(p); }))
@@ -160,6 +162,7 @@ CycleReport affineLineCycles(const maps::Linear& map, const View& view, int n, C
         }
         control.progress(k - 1, n);
         const maps::LineStep s = maps::iterateWithDerivative(map, 0.0, k);
+        report.steps += k;
         if (!std::isfinite(s.x) || !std::isfinite(s.derivative))
             break;
         const double m = 1 - s.derivative;
@@ -178,6 +181,7 @@ CycleReport affineLineCycles(const maps::Linear& map, const View& view, int n, C
         QList<Pt> orbit{{x, 0}};
         for (int j = 1; j < k && least; ++j) {
             y = maps::step(map, y);
+            ++report.steps;
             least = !(std::fabs(y - x) <= same);
             seen = seen || box.holdsX(y);
             orbit.append({y, 0});
@@ -224,6 +228,7 @@ public:
 
     LineEval eval(double x) const
     {
+        steps_ += k_;
         const maps::LineStep r = maps::iterateWithDerivative(map_, x, k_);
         return {r.x - x, r.derivative - 1.0};
     }
@@ -350,8 +355,14 @@ private:
         return a + 0.5 * (b - a);
     }
 
+public:
+    // The steps of the map evaluated so far.
+    qint64 steps() const { return steps_; }
+
+private:
     const maps::Logistic& map_;
     int k_;
+    mutable qint64 steps_ = 0;
 };
 
 // The points whose orbit meets 1/2 within k - 1 steps, level by level: the preimages
@@ -373,7 +384,8 @@ public:
                     if (u < 0 || !std::isfinite(u))
                         continue;
                     const double s = std::sqrt(u);
-                    next.push_back((1 - s) / 2);
+                    // (1 - s) / 2 without its cancellation for small y: 1 - s^2 = 4 y / a.
+                    next.push_back(2 * y / (a_ * (1 + s)));
                     if (s != 0)
                         next.push_back((1 + s) / 2);
                 }
@@ -407,14 +419,16 @@ double nearestDistance(const std::vector<LineRoot>& roots, double x, const LineR
 }
 
 // How far from a root y of f^d a computed root of f^k (d dividing k) may lie and still
-// be y: the rounding of g_k, about 64 eps k, divided by the slope of g_k at y, which is
-// the multiplier to the power k/d less 1; where that slope vanishes (y at a bifurcation)
-// the roots of g_k spread as the cube root of the rounding.
+// be y. A root of f^k comes with an error of some ulps times k (the rounding of f^k, about
+// eps times its stretch, divided by the slope of g_k, its stretch less 1): 64 eps k
+// covers it. Where the slope of g_k at y vanishes (the multiplier of y to the power k/d
+// is 1: y at a bifurcation) the roots of g_k spread instead as the cube root of that
+// rounding, divided by the slope where it is merely small.
 double sameRadius(const LineRoot& y, int d, int k)
 {
     const double noise = 64 * eps * k * std::max(1.0, std::fabs(y.x));
     const double slope = std::fabs(std::pow(y.slope, k / d) - 1);
-    return std::max(4 * eps * std::max(1.0, std::fabs(y.x)), std::min(noise / slope, std::cbrt(noise)));
+    return std::max(noise, std::min(noise / slope, std::cbrt(noise)));
 }
 
 CycleReport logisticCycles(const maps::Logistic& map, const View& view, int n, Control& control)
@@ -459,12 +473,14 @@ CycleReport logisticCycles(const maps::Logistic& map, const View& view, int n, C
         std::sort(found.begin(), found.end());
         found.erase(std::unique(found.begin(), found.end(),
                                 [](double a, double b) {
-                                    return std::fabs(a - b) <= 4 * eps * std::max(std::fabs(a), std::fabs(b));
+                                    return std::fabs(a - b) <=
+                                           4 * eps * std::max(std::fabs(a), std::fabs(b));
                                 }),
                     found.end());
         std::vector<LineRoot>& here = roots[k];
         for (double x : found)
             here.push_back({x, maps::iterateWithDerivative(map, x, k).derivative});
+        report.steps += qint64(found.size()) * k;
 
         // Least period k: not a root of f^d for a divisor d of k.
         std::vector<char> done(here.size(), 0);
@@ -477,8 +493,10 @@ CycleReport logisticCycles(const maps::Logistic& map, const View& view, int n, C
                     done[i] = 1;
             }
         }
-        // Each orbit once: from the first of its points not yet accounted for, the
-        // others refined by Newton steps on g and marked.
+        // Each orbit once: from the first of its points not yet accounted for, each next
+        // point one step from the last, put back on its root of f^k (the root found in
+        // the view, or by Newton steps on g outside it), so that rounding never builds
+        // up along the orbit (f can stretch an error fourfold a step), and marked.
         for (std::size_t i = 0; i < here.size(); ++i) {
             if (done[i])
                 continue;
@@ -486,28 +504,31 @@ CycleReport logisticCycles(const maps::Logistic& map, const View& view, int n, C
             QList<Pt> orbit{{here[i].x, 0}};
             double y = here[i].x;
             for (int j = 1; j < k; ++j) {
-                y = maps::step(map, y);
-                double p = y;
-                for (int t = 0; t < 4; ++t) {
-                    const LineEval e = level.eval(p);
-                    if (!(std::fabs(e.dg) > 1e-8) || !std::isfinite(e.g))
-                        break;
-                    const double q = p - e.g / e.dg;
-                    const bool still = std::fabs(q - p) <= 2 * eps * std::fabs(p);
-                    p = q;
-                    if (still)
-                        break;
+                const double q = maps::step(map, y);
+                y = q;
+                const LineRoot* r = nullptr;
+                if (box.holdsX(q) &&
+                    nearestDistance(here, q, &r) <= 1e-6 * std::max(1.0, std::fabs(q))) {
+                    y = r->x;
+                    done[r - here.data()] = 1;
+                } else {
+                    for (int t = 0; t < 4; ++t) {
+                        const LineEval e = level.eval(y);
+                        if (!(std::fabs(e.dg) > 1e-8) || !std::isfinite(e.g))
+                            break;
+                        const double next = y - e.g / e.dg;
+                        const bool still = std::fabs(next - y) <= 2 * eps * std::fabs(y);
+                        y = next;
+                        if (still)
+                            break;
+                    }
                 }
-                orbit.append({p, 0});
-                if (box.holdsX(p)) {
-                    const LineRoot* r = nullptr;
-                    if (nearestDistance(here, p, &r) <= 1e-9 * std::max(1.0, std::fabs(p)) && r)
-                        done[r - here.data()] = 1;
-                }
+                orbit.append({y, 0});
             }
             double multiplier = 1;
             for (const Pt& p : orbit)
                 multiplier *= maps::stepWithDerivative(map, p.x).derivative;
+            report.steps += 2 * k - 1; // the orbit's steps and the multiplier's
             rotateToCanonical(orbit);
             Cycle cycle;
             cycle.period = k;
@@ -516,17 +537,29 @@ CycleReport logisticCycles(const maps::Logistic& map, const View& view, int n, C
             cycle.kind = kindOfMultiplier(multiplier);
             report.cycles.append(cycle);
         }
+        report.steps += level.steps();
     }
     control.progress(n, n);
     sortCycles(report.cycles);
-    // An orbit reached twice (a point matched to no root by rounding) is kept once.
+    // An orbit reached twice (a point of it matched to no root by rounding) is kept
+    // once: the same period and every point the same within rounding. Only the points
+    // decide: two orbits may pass within 1e-12 of each other near the critical value.
     QList<Cycle> unique;
     for (const Cycle& c : report.cycles) {
-        if (!unique.isEmpty() && unique.back().period == c.period &&
-            std::fabs(unique.back().points.front().x - c.points.front().x) <=
-                1e-11 * std::max(1.0, std::fabs(c.points.front().x)))
-            continue;
-        unique.append(c);
+        const double x = c.points.front().x;
+        bool twice = false;
+        for (auto u = unique.rbegin(); u != unique.rend() && !twice; ++u) {
+            if (u->period != c.period ||
+                std::fabs(u->points.front().x - x) > 1e-9 * std::max(1.0, std::fabs(x)))
+                break;
+            twice = true;
+            for (int j = 0; j < c.period && twice; ++j) {
+                const double p = c.points[j].x, q = u->points[j].x;
+                twice = std::fabs(p - q) <= 64 * eps * c.period * std::max(1.0, std::fabs(p));
+            }
+        }
+        if (!twice)
+            unique.append(c);
     }
     report.cycles = unique;
     return report;
@@ -618,19 +651,22 @@ public:
         const double same = 1e-8 * std::max(1.0, norm(p));
         Pt q = p;
         for (int j = 1; j < k; ++j) {
+            // One step from the last point, put back on its root of f^k before the
+            // next, so that rounding does not build up along the orbit.
             q = maps::step(map_, q);
+            ++steps_;
+            for (int t = 0; t < 3; ++t) {
+                const auto d = plainStep(q, k);
+                if (!d || norm(*d) > 1e-6 * std::max(1.0, norm(q)))
+                    break;
+                q = {q.x + d->x, q.y + d->y};
+            }
             if (norm(Pt{q.x - p.x, q.y - p.y}) <= same && k % j == 0) {
                 o.period = j;
                 break;
             }
-            Pt r = q;
-            for (int t = 0; t < 3; ++t) {
-                const auto d = plainStep(r, k);
-                if (!d || norm(*d) > 1e-6 * std::max(1.0, norm(r)))
-                    break;
-                r = {r.x + d->x, r.y + d->y};
-            }
-            o.points.append(tidy(r, k));
+            q = tidy(q, k);
+            o.points.append(q);
         }
         o.points.resize(o.period);
         return o;
@@ -639,16 +675,20 @@ public:
     bool sameAs(Pt p, const std::vector<Pt>& known) const
     {
         const double same = 1e-8 * std::max(1.0, norm(p));
-        return std::any_of(known.begin(), known.end(),
-                           [&](Pt r) { return norm(Pt{p.x - r.x, p.y - r.y}) <= same; });
+        return std::any_of(known.begin(), known.end(), [&](Pt r) {
+            return norm(Pt{p.x - r.x, p.y - r.y}) <= same;
+        });
     }
 
     const Box& box() const { return box_; }
+    // The steps of the map evaluated so far.
+    qint64 steps() const { return steps_; }
 
 private:
     // The plain Newton step for F at p: -(J - I)^-1 (f^k(p) - p).
     std::optional<Pt> plainStep(Pt p, int k) const
     {
+        steps_ += k;
         const maps::PlaneStep s = maps::iterateWithJacobian(map_, p, k);
         if (!finite(s.point) || !finite(s.jacobian))
             return std::nullopt;
@@ -668,10 +708,10 @@ private:
     Box box_;
     double viewScale_; // the largest coordinate of the view
     double scale_;     // that, or 1 if larger
+    mutable qint64 steps_ = 0;
 };
 
-template <class M>
-CycleReport newtonCycles(const M& map, const View& view, int n, Control& control)
+template <class M> CycleReport newtonCycles(const M& map, const View& view, int n, Control& control)
 {
     CycleReport report;
     report.dimension = 2;
@@ -720,10 +760,12 @@ CycleReport newtonCycles(const M& map, const View& view, int n, Control& control
             cycle.points = o.points;
             rotateToCanonical(cycle.points);
             const maps::PlaneStep s = maps::iterateWithJacobian(map, cycle.points.front(), d);
+            report.steps += d;
             cycle.eigenvalues = eigenvalues(s.jacobian);
             cycle.kind = kindOfEigenvalues(cycle.eigenvalues[0], cycle.eigenvalues[1]);
             report.cycles.append(cycle);
         }
+    report.steps += search.steps();
     control.progress(n, n);
     sortCycles(report.cycles);
     return report;
@@ -785,17 +827,18 @@ std::array<std::complex<double>, 2> eigenvalues(const Matrix2& m)
 
 QString degenerateText(const Degenerate& d)
 {
-    const QString power = d.period == 1 ? QStringLiteral("A") : QStringLiteral("A^%1").arg(d.period);
+    const QString power =
+        d.period == 1 ? QStringLiteral("A") : QStringLiteral("A^%1").arg(d.period);
     switch (d.shape) {
     case Degenerate::EveryPoint:
-        return d.period == 1 ? QStringLiteral("ogni punto è fisso")
-                             : QStringLiteral("ogni punto è periodico: f^%1 è l'identità").arg(d.period);
-    case Degenerate::Line:
         return d.period == 1
-                   ? QStringLiteral("I − A singolare: una retta di punti fissi")
-                   : QStringLiteral("I − %1 singolare: una retta di punti fissi di f^%2")
-                         .arg(power)
-                         .arg(d.period);
+                   ? QStringLiteral("ogni punto è fisso")
+                   : QStringLiteral("ogni punto è periodico: f^%1 è l'identità").arg(d.period);
+    case Degenerate::Line:
+        return d.period == 1 ? QStringLiteral("I − A singolare: una retta di punti fissi")
+                             : QStringLiteral("I − %1 singolare: una retta di punti fissi di f^%2")
+                                   .arg(power)
+                                   .arg(d.period);
     case Degenerate::NoPoint:
         break;
     }

@@ -86,6 +86,7 @@ struct CycleReport {
     QList<Degenerate> degenerate;
     bool complete = true;   // false where the search cannot promise every orbit
     bool cancelled = false; // the search stopped before its end; the list is partial
+    qint64 steps = 0;       // steps of the map the search evaluated (with derivatives)
 };
 
 // The orbits of least period 1 ... maxPeriod (clamped to 1 ... largestPeriod) with a

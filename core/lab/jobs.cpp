@@ -83,8 +83,7 @@ JobRunner::JobRunner(QObject* parent) : QObject(parent), shared_(std::make_share
     shared_->runner = this;
     pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     connect(this, &JobRunner::workEnded, this, &JobRunner::takeEnded, Qt::QueuedConnection);
-    connect(this, &JobRunner::progressMoved, this, &JobRunner::takeProgress,
-            Qt::QueuedConnection);
+    connect(this, &JobRunner::progressMoved, this, &JobRunner::takeProgress, Qt::QueuedConnection);
 }
 
 JobRunner::~JobRunner()

@@ -67,8 +67,8 @@ private:
     QThreadPool pool_;
     std::shared_ptr<Shared> shared_;
     quint64 next_ = 0;
-    quint64 current_ = 0;            // the job in progress; 0 when none
-    bool currentCancelled_ = false;  // its result, if any, is not wanted
+    quint64 current_ = 0;                           // the job in progress; 0 when none
+    bool currentCancelled_ = false;                 // its result, if any, is not wanted
     std::shared_ptr<std::atomic<bool>> cancelFlag_; // the job in progress's
 };
 

@@ -64,7 +64,8 @@ template <class M> LyapunovResult lineExponent(const M& map, const LyapunovSetti
     return r;
 }
 
-template <class M> LyapunovResult planeExponents(const M& map, const LyapunovSettings& s, Control& c)
+template <class M>
+LyapunovResult planeExponents(const M& map, const LyapunovSettings& s, Control& c)
 {
     LyapunovResult r;
     r.dimension = 2;

@@ -22,15 +22,15 @@ struct Snapshot {
     // The layout of the JSON text written now; a text of a later layout is refused.
     static constexpr int formatVersion = 1;
 
-    QString program;                   // the program's name: "planix", "varek2", ...
-    QString version;                   // the program's version, as --version gives it
-    QMap<QString, double> parameters;  // the map's parameters by their classic names
-    QMap<QString, View> views;         // each plot's ranges, by the window's name
-    QList<double> start;               // the start point: x, or x and y
-    double transient = 0.0;            // the transient, in steps
-    qint64 steps = 0;                  // the step count: the counter, or the orbit's length
-    QMap<QString, double> settings;    // the program's own settings (a sweep's, shapes')
-    QMap<QString, QString> boxes;      // the panel's box texts, by the box's name
+    QString program;                  // the program's name: "planix", "varek2", ...
+    QString version;                  // the program's version, as --version gives it
+    QMap<QString, double> parameters; // the map's parameters by their classic names
+    QMap<QString, View> views;        // each plot's ranges, by the window's name
+    QList<double> start;              // the start point: x, or x and y
+    double transient = 0.0;           // the transient, in steps
+    qint64 steps = 0;                 // the step count: the counter, or the orbit's length
+    QMap<QString, double> settings;   // the program's own settings (a sweep's, shapes')
+    QMap<QString, QString> boxes;     // the panel's box texts, by the box's name
 
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 

@@ -14,8 +14,8 @@
 namespace maps {
 
 template <int N> struct Dual {
-    double v = 0.0;             // the value
-    std::array<double, N> d{};  // its partial derivatives
+    double v = 0.0;            // the value
+    std::array<double, N> d{}; // its partial derivatives
 
     constexpr Dual() = default;
     // A constant: every derivative 0.

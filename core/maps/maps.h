@@ -123,12 +123,14 @@ template <class T> T step(const Linear& p, const T& x) { return x * p.a; }
 
 // What a map of the plane or of the line is, for the analyses that take any map.
 template <class M>
-concept PlaneMap = M::dimension == 2 && requires(const M& m, Point<double> q) {
-    { step(m, q) };
+concept PlaneMap = M::dimension == 2 && requires(const M& m, Point<double> q)
+{
+    {step(m, q)};
 };
 template <class M>
-concept LineMap = M::dimension == 1 && requires(const M& m, double x) {
-    { step(m, x) };
+concept LineMap = M::dimension == 1 && requires(const M& m, double x)
+{
+    {step(m, x)};
 };
 
 } // namespace maps

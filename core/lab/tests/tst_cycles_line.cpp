@@ -122,9 +122,9 @@ private slots:
     void periodDoubling_data()
     {
         QTest::addColumn<double>("a");
-        QTest::addColumn<int>("period");     // the orbit that doubles
-        QTest::addColumn<Kind>("kind");      // its kind
-        QTest::addColumn<bool>("doubled");   // whether the orbit of twice the period exists
+        QTest::addColumn<int>("period");   // the orbit that doubles
+        QTest::addColumn<Kind>("kind");    // its kind
+        QTest::addColumn<bool>("doubled"); // whether the orbit of twice the period exists
         const double second = 1 + std::sqrt(6.0);
         QTest::newRow("below 3") << 3 - 1e-6 << 1 << Kind::Attrattivo << false;
         QTest::newRow("at 3") << 3.0 << 1 << Kind::Neutro << false;
@@ -158,11 +158,31 @@ private slots:
     // [0, 1]; the points fixed by f^n are sin^2(j pi / (2^n - 1)) and
     // sin^2(j pi / (2^n + 1)). Through x = sin^2(t), f^n is t -> 2^n t, so that every
     // multiplier has modulus 2^n, except at 0, where sin^2 is flat: the fixed point 0
-    // has the multiplier f'(0) = a = 4.
-    void logisticAtFour()
+    // has the multiplier f'(0) = a = 4. The map at a = -2 is the same map seen through
+    // x = 3/2 - 2 t (the logistic maps at a and at 2 - a are conjugate), with
+    // its orbits in [-1/2, 3/2], its end point 3/2 the flat one.
+    void fullyChaotic_data()
     {
-        const int n = 12;
-        const CycleReport r = lab::findCycles(maps::Logistic{4}, unit, n);
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("xmin");
+        QTest::addColumn<double>("xmax");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<double>("offset"); // x = offset + scale sin^2(t)
+        QTest::addColumn<double>("scale");
+        QTest::newRow("a = 4, period 12") << 4.0 << 0.0 << 1.0 << 12 << 0.0 << 1.0;
+        QTest::newRow("a = 4, period 16") << 4.0 << 0.0 << 1.0 << 16 << 0.0 << 1.0;
+        QTest::newRow("a = 4, wide view") << 4.0 << -10.0 << 10.0 << 13 << 0.0 << 1.0;
+        QTest::newRow("a = -2, period 16") << -2.0 << -10.0 << 10.0 << 16 << 1.5 << -2.0;
+    }
+    void fullyChaotic()
+    {
+        QFETCH(double, a);
+        QFETCH(double, xmin);
+        QFETCH(double, xmax);
+        QFETCH(int, n);
+        QFETCH(double, offset);
+        QFETCH(double, scale);
+        const CycleReport r = lab::findCycles(maps::Logistic{a}, {xmin, xmax, 0, 0}, n);
         QVERIFY(r.complete);
         QVERIFY(!r.cancelled);
         const QList<int> known{2, 1, 2, 3, 6, 9, 18, 30, 56, 99, 186, 335};
@@ -171,22 +191,27 @@ private slots:
             for (int d = 1; d <= p; ++d)
                 if (p % d == 0)
                     sum += moebius(p / d) * (1 << d);
-            QCOMPARE(sum / p, known[p - 1]);
+            if (p <= known.size())
+                QCOMPARE(sum / p, known[p - 1]);
             const QList<Cycle> cycles = ofPeriod(r, p);
-            QCOMPARE(cycles.size(), known[p - 1]);
+            QCOMPARE(cycles.size(), sum / p);
             for (const Cycle& c : cycles) {
                 QCOMPARE(c.points.size(), p);
                 QCOMPARE(c.kind, Kind::Repulsivo);
-                const double modulus = c.points[0].x == 0 ? 4 : std::ldexp(1.0, p);
-                QVERIFY2(near(std::fabs(c.multiplier), modulus, 1e-9 * modulus),
+                const double modulus = c.points[0].x == offset ? 4 : std::ldexp(1.0, p);
+                // A long orbit may pass within 1e-5 of 1/2, where f' = a (1 - 2x) takes
+                // the error of x relatively magnified into the product.
+                const double relative = p <= 12 ? 1e-9 : 1e-6;
+                QVERIFY2(near(std::fabs(c.multiplier), modulus, relative * modulus),
                          qPrintable(QString("period %1: %2").arg(p).arg(c.multiplier)));
                 for (const auto& q : c.points)
-                    QVERIFY(q.x >= 0 && q.x <= 1);
+                    QVERIFY(q.x >= std::min(offset, offset + scale) &&
+                            q.x <= std::max(offset, offset + scale));
                 for (int j = 1; j < p; ++j)
                     QVERIFY(c.points[0].x < c.points[j].x); // from the smallest point
             }
         }
-        // Every point fixed by f^12, from the orbits whose period divides 12.
+        // Every point fixed by f^n, from the orbits whose period divides n.
         QList<double> found;
         for (const Cycle& c : r.cycles)
             if (n % c.period == 0)
@@ -196,15 +221,20 @@ private slots:
         QList<double> expected;
         const double pi = std::acos(-1.0);
         for (int j = 0; j < 1 << (n - 1); ++j)
-            expected.append(std::pow(std::sin(j * pi / ((1 << n) - 1)), 2));
+            expected.append(offset + scale * std::pow(std::sin(j * pi / ((1 << n) - 1)), 2));
         for (int j = 1; j <= 1 << (n - 1); ++j)
-            expected.append(std::pow(std::sin(j * pi / ((1 << n) + 1)), 2));
+            expected.append(offset + scale * std::pow(std::sin(j * pi / ((1 << n) + 1)), 2));
         std::sort(expected.begin(), expected.end());
-        QCOMPARE(found.size(), 4096);
-        QCOMPARE(expected.size(), 4096);
-        for (int i = 0; i < 4096; ++i)
-            QVERIFY2(near(found[i], expected[i], 1e-12),
-                     qPrintable(QString("%1 against %2").arg(found[i], 0, 'g', 17).arg(expected[i], 0, 'g', 17)));
+        QCOMPARE(found.size(), 1 << n);
+        QCOMPARE(expected.size(), 1 << n);
+        // Near 1/2, where f' vanishes, f^n in double parts from the exact map by some
+        // 1e-12 at n = 16.
+        const double tolerance = n <= 12 ? 1e-12 : 1e-10;
+        for (int i = 0; i < found.size(); ++i)
+            QVERIFY2(near(found[i], expected[i], tolerance),
+                     qPrintable(QString("%1 against %2")
+                                    .arg(found[i], 0, 'g', 17)
+                                    .arg(expected[i], 0, 'g', 17)));
     }
 
     // An orbit is listed when one of its points is in the view, even on the edge, and

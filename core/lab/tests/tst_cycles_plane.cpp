@@ -35,7 +35,10 @@ QList<Cycle> ofPeriod(const CycleReport& r, int period)
 bool near(double a, double b, double tolerance = 1e-12) { return std::fabs(a - b) <= tolerance; }
 bool near(Complex a, Complex b, double tolerance = 1e-12) { return std::abs(a - b) <= tolerance; }
 
-QString text(Complex z) { return QString("%1%2%3i").arg(z.real()).arg(z.imag() >= 0 ? "+" : "").arg(z.imag()); }
+QString text(Complex z)
+{
+    return QString("%1%2%3i").arg(z.real()).arg(z.imag() >= 0 ? "+" : "").arg(z.imag());
+}
 
 // The eigenvalues of [[p, q], [r, s]] from its trace and determinant.
 std::array<Complex, 2> byHand(double p, double q, double r, double s)
@@ -64,7 +67,8 @@ private slots:
         QTest::addColumn<QList<double>>("m"); // a11 a12 b1 a21 a22 b2
         QTest::addColumn<Kind>("kind");
         QTest::newRow("planix") << QList<double>{0.5, -0.5, 0, 1, 0.6, 0} << Kind::Attrattivo;
-        QTest::newRow("spiral, shifted") << QList<double>{0.5, -0.5, 1, 1, 0.6, 2} << Kind::Attrattivo;
+        QTest::newRow("spiral, shifted")
+            << QList<double>{0.5, -0.5, 1, 1, 0.6, 2} << Kind::Attrattivo;
         QTest::newRow("saddle") << QList<double>{2, 0, 1, 0, 0.5, 1} << Kind::Sella;
         QTest::newRow("source") << QList<double>{1.5, 1, -3, 0.25, 2, 4} << Kind::Repulsivo;
         QTest::newRow("shear") << QList<double>{0.3, 2, 0, 0, 0.3, 5} << Kind::Attrattivo;
@@ -98,20 +102,20 @@ private slots:
         QTest::addColumn<int>("fixed");
         QTest::addColumn<QString>("notes");
         QTest::newRow("identity") << QList<double>{1, 0, 0, 0, 1, 0} << 0 << "ogni punto è fisso";
-        QTest::newRow("translation") << QList<double>{1, 0, 1, 0, 1, 0} << 0
-                                     << "I − A singolare: nessun punto fisso";
+        QTest::newRow("translation")
+            << QList<double>{1, 0, 1, 0, 1, 0} << 0 << "I − A singolare: nessun punto fisso";
         QTest::newRow("line of fixed points") << QList<double>{1, 0, 0, 0, 0.5, 1} << 0
                                               << "I − A singolare: una retta di punti fissi";
-        QTest::newRow("no fixed point") << QList<double>{1, 0, 1, 0, 0.5, 1} << 0
-                                        << "I − A singolare: nessun punto fisso";
-        QTest::newRow("half turn") << QList<double>{-1, 0, 0, 0, -1, 0} << 1
-                                   << "ogni punto è periodico: f^2 è l'identità";
+        QTest::newRow("no fixed point")
+            << QList<double>{1, 0, 1, 0, 0.5, 1} << 0 << "I − A singolare: nessun punto fisso";
+        QTest::newRow("half turn")
+            << QList<double>{-1, 0, 0, 0, -1, 0} << 1 << "ogni punto è periodico: f^2 è l'identità";
         QTest::newRow("reflection") << QList<double>{1, 0, 0, 0, -1, 0} << 0
                                     << "I − A singolare: una retta di punti fissi; "
                                        "ogni punto è periodico: f^2 è l'identità";
         const double c = -0.5, s = std::sqrt(3.0) / 2; // a third of a turn
-        QTest::newRow("third of a turn") << QList<double>{c, -s, 0, s, c, 0} << 1
-                                         << "ogni punto è periodico: f^3 è l'identità";
+        QTest::newRow("third of a turn")
+            << QList<double>{c, -s, 0, s, c, 0} << 1 << "ogni punto è periodico: f^3 è l'identità";
     }
     void affineDegenerate()
     {
@@ -236,8 +240,8 @@ private slots:
     void coupledDiagonal()
     {
         const double mu = 2.929, eps = 0.357;
-        const CycleReport r = lab::findCycles(maps::CoupledLogistic{mu, mu, eps, eps},
-                                              {0, 0.9, 0, 0.9}, 1);
+        const CycleReport r =
+            lab::findCycles(maps::CoupledLogistic{mu, mu, eps, eps}, {0, 0.9, 0, 0.9}, 1);
         QList<Pt> diagonal{{0, 0}, {1 - 1 / mu, 1 - 1 / mu}};
         int found = 0;
         for (const Cycle& c : r.cycles)
@@ -263,7 +267,8 @@ private slots:
         QTest::newRow("on the circle") << Complex(0.6, 0.8) << Complex(0.6, -0.8) << Kind::Neutro;
         QTest::newRow("one on the circle") << Complex(-1) << Complex(3) << Kind::Neutro;
         QTest::newRow("by rounding") << Complex(1 + 1e-13) << Complex(0.2) << Kind::Neutro;
-        QTest::newRow("complex inside") << Complex(0.55, 0.7) << Complex(0.55, -0.7) << Kind::Attrattivo;
+        QTest::newRow("complex inside")
+            << Complex(0.55, 0.7) << Complex(0.55, -0.7) << Kind::Attrattivo;
     }
     void kinds()
     {
@@ -271,7 +276,8 @@ private slots:
         QFETCH(Complex, l2);
         QFETCH(Kind, kind);
         QCOMPARE(lab::kindOfEigenvalues(l1, l2), kind);
-        QCOMPARE(lab::kindText(kind), QStringList({"attrattivo", "repulsivo", "sella", "neutro"})[int(kind)]);
+        QCOMPARE(lab::kindText(kind),
+                 QStringList({"attrattivo", "repulsivo", "sella", "neutro"})[int(kind)]);
     }
 };
 

@@ -63,8 +63,9 @@ private slots:
     {
         JobRunner runner;
         QStringList events;
-        connect(&runner, &JobRunner::progress, this,
-                [&](quint64, int done, int total) { events << QString("%1/%2").arg(done).arg(total); });
+        connect(&runner, &JobRunner::progress, this, [&](quint64, int done, int total) {
+            events << QString("%1/%2").arg(done).arg(total);
+        });
         connect(&runner, &JobRunner::finished, this, [&] { events << "end"; });
         QSignalSpy finished(&runner, &JobRunner::finished);
         runner.start([](lab::Control& c) {

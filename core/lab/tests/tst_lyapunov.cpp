@@ -27,12 +27,13 @@ private slots:
     void logisticAtFour()
     {
         QFETCH(double, x0);
-        const LyapunovResult r =
-            lab::lyapunov(maps::Logistic{4}, {.start = {x0, 0}, .transient = 100, .steps = 1000000});
+        const LyapunovResult r = lab::lyapunov(
+            maps::Logistic{4}, {.start = {x0, 0}, .transient = 100, .steps = 1000000});
         QCOMPARE(r.dimension, 1);
         QCOMPARE(r.measured, 1000000);
         QVERIFY(!r.escapedAt);
-        QVERIFY2(std::fabs(r.lambda1 - std::log(2.0)) < 0.01, qPrintable(QString::number(r.lambda1)));
+        QVERIFY2(std::fabs(r.lambda1 - std::log(2.0)) < 0.01,
+                 qPrintable(QString::number(r.lambda1)));
     }
 
     // The linear map stretches every step by |a|.
@@ -59,7 +60,8 @@ private slots:
         // The planix defaults: complex eigenvalues of modulus sqrt(0.8).
         QTest::newRow("planix") << QList<double>{0.5, -0.5, 0, 1, 0.6, 0} << 0.5 * std::log(0.8)
                                 << 0.5 * std::log(0.8);
-        QTest::newRow("saddle") << QList<double>{2, 0, 1, 0, 0.5, 1} << std::log(2.0) << std::log(0.5);
+        QTest::newRow("saddle") << QList<double>{2, 0, 1, 0, 0.5, 1} << std::log(2.0)
+                                << std::log(0.5);
         // Triangular: the eigenvalues are the diagonal, 1.5 and -0.25.
         QTest::newRow("shear") << QList<double>{-0.25, 3, 0, 0, 1.5, 0} << std::log(1.5)
                                << std::log(0.25);
@@ -86,8 +88,8 @@ private slots:
     // A rotation neither stretches nor shrinks.
     void rotation()
     {
-        const LyapunovResult r = lab::lyapunov(maps::Rotation{0.78539},
-                                               {.start = {0.4, 1}, .transient = 150, .steps = 4350});
+        const LyapunovResult r = lab::lyapunov(
+            maps::Rotation{0.78539}, {.start = {0.4, 1}, .transient = 150, .steps = 4350});
         QVERIFY(std::fabs(r.lambda1) < 1e-12 && std::fabs(r.lambda2) < 1e-12);
     }
 
@@ -126,8 +128,9 @@ private slots:
     // The running estimate, sampled, ends at the result.
     void series()
     {
-        const LyapunovResult r = lab::lyapunov(
-            maps::Logistic{4}, {.start = {0.1, 0}, .transient = 0, .steps = 100000, .samples = 250});
+        const LyapunovResult r =
+            lab::lyapunov(maps::Logistic{4},
+                          {.start = {0.1, 0}, .transient = 0, .steps = 100000, .samples = 250});
         QCOMPARE(r.series.size(), 250);
         QCOMPARE(r.series.front().step, qint64(400));
         QCOMPARE(r.series.back().step, qint64(100000));

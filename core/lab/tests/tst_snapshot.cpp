@@ -43,7 +43,8 @@ Snapshot parvola()
     s.start = {0.1};
     s.transient = 150.5;
     s.steps = 0;
-    s.settings = {{"bx0", 0.1}, {"amin", 2.75}, {"amax", 4}, {"btransitorio", 500}, {"bpunti", 1000}};
+    s.settings = {
+        {"bx0", 0.1}, {"amin", 2.75}, {"amax", 4}, {"btransitorio", 500}, {"bpunti", 1000}};
     s.boxes = {{"para", "3,678574"}, {"effek", "0"}};
     return s;
 }
@@ -134,7 +135,8 @@ private slots:
         QCOMPARE(o.value("formato").toInt(), Snapshot::formatVersion);
         QCOMPARE(o.value("programma").toString(), QString("planix"));
         QCOMPARE(o.value("parametri").toObject().value("a12").toDouble(), -0.5);
-        QCOMPARE(o.value("viste").toObject().value("pianoxy").toObject().value("xmax").toDouble(), 10.0);
+        QCOMPARE(o.value("viste").toObject().value("pianoxy").toObject().value("xmax").toDouble(),
+                 10.0);
         QCOMPARE(o.value("caselle").toObject().value("para11").toString(), QString("0,5"));
         QCOMPARE(o.value("passi").toString(), QString("3"));
     }
@@ -146,20 +148,25 @@ private slots:
         QTest::newRow("not JSON") << QByteArray("{\"formato\": 1,") << "testo JSON non valido";
         QTest::newRow("empty") << QByteArray("") << "testo JSON non valido";
         QTest::newRow("an array") << QByteArray("[1, 2]") << "il testo JSON non è un oggetto";
-        QTest::newRow("no layout") << QByteArray("{\"programma\": \"planix\"}") << "manca il campo «formato»";
-        QTest::newRow("layout as text") << QByteArray("{\"formato\": \"1\", \"programma\": \"planix\"}")
-                                        << "manca il campo «formato»";
+        QTest::newRow("no layout")
+            << QByteArray("{\"programma\": \"planix\"}") << "manca il campo «formato»";
+        QTest::newRow("layout as text")
+            << QByteArray("{\"formato\": \"1\", \"programma\": \"planix\"}")
+            << "manca il campo «formato»";
         QTest::newRow("newer layout") << QByteArray("{\"formato\": 2, \"programma\": \"planix\"}")
                                       << "formato 2 più recente di questo programma (1)";
-        QTest::newRow("no program") << QByteArray("{\"formato\": 1}") << "manca il campo «programma»";
+        QTest::newRow("no program")
+            << QByteArray("{\"formato\": 1}") << "manca il campo «programma»";
         QTest::newRow("parameter as text")
-            << QByteArray("{\"formato\": 1, \"programma\": \"planix\", \"parametri\": {\"a11\": \"x\"}}")
+            << QByteArray(
+                   "{\"formato\": 1, \"programma\": \"planix\", \"parametri\": {\"a11\": \"x\"}}")
             << "«parametri.a11» non è un numero";
         QTest::newRow("views not an object")
             << QByteArray("{\"formato\": 1, \"programma\": \"planix\", \"viste\": 3}")
             << "«viste» non è un oggetto";
         QTest::newRow("a view not an object")
-            << QByteArray("{\"formato\": 1, \"programma\": \"planix\", \"viste\": {\"pianoxy\": 1}}")
+            << QByteArray(
+                   "{\"formato\": 1, \"programma\": \"planix\", \"viste\": {\"pianoxy\": 1}}")
             << "la vista «pianoxy» non è un oggetto";
         QTest::newRow("start not a list")
             << QByteArray("{\"formato\": 1, \"programma\": \"planix\", \"inizio\": 4}")
@@ -168,7 +175,8 @@ private slots:
             << QByteArray("{\"formato\": 1, \"programma\": \"planix\", \"passi\": \"2.5\"}")
             << "«passi» non è un numero intero";
         QTest::newRow("box not text")
-            << QByteArray("{\"formato\": 1, \"programma\": \"planix\", \"caselle\": {\"xstart\": 4}}")
+            << QByteArray(
+                   "{\"formato\": 1, \"programma\": \"planix\", \"caselle\": {\"xstart\": 4}}")
             << "la casella «xstart» non è un testo";
     }
     void refused()
@@ -202,8 +210,8 @@ private slots:
         QFETCH(int, dimension);
         Snapshot s;
         s.program = program;
-        const QStringList names{"a11", "a12", "a21", "a22", "b1", "b2", "mu1", "mu2",
-                                "eps1", "eps2", "a", "b", "teta"};
+        const QStringList names{"a11", "a12",  "a21",  "a22", "b1", "b2",  "mu1",
+                                "mu2", "eps1", "eps2", "a",   "b",  "teta"};
         for (int i = 0; i < names.size(); ++i)
             s.parameters[names[i]] = i + 0.5;
         QString error;
@@ -222,8 +230,10 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("error");
-        QTest::newRow("unknown") << "planora" << "programma sconosciuto «planora»";
-        QTest::newRow("missing parameter") << "varek2" << "manca il parametro «b»";
+        QTest::newRow("unknown") << "planora"
+                                 << "programma sconosciuto «planora»";
+        QTest::newRow("missing parameter") << "varek2"
+                                           << "manca il parametro «b»";
     }
     void mapOfRefused()
     {

@@ -24,8 +24,8 @@ private slots:
         QTest::newRow("planix") << 0 << QList<double>{-2.5, 9.4, -5.95, 3.14, -4.545, -4.066};
         QTest::newRow("varek") << 1 << QList<double>{0, -1.7, -1.7, -1.7, -1.53, 1.19};
         QTest::newRow("varek2") << 2 << QList<double>{0, -1.475, -1.475, -1.475, 0.295, 0.700625};
-        QTest::newRow("pairex") << 3 << QList<double>{0.57574, 0.62515, 0.6687351015975,
-                                                       0.7330870220796, qQNaN(), qQNaN()};
+        QTest::newRow("pairex") << 3 << QList<double>{0.57574,         0.62515, 0.6687351015975,
+                                                      0.7330870220796, qQNaN(), qQNaN()};
     }
     void firstSteps()
     {
@@ -127,7 +127,8 @@ private slots:
         const double tolerance = 1e-15 * std::pow(4.0, k);
         QVERIFY(std::fabs(r.x - std::pow(std::sin(twoK * t), 2)) < tolerance);
         const double derivative = twoK * std::sin(2 * twoK * t) / std::sin(2 * t);
-        QVERIFY2(std::fabs(r.derivative - derivative) < tolerance * std::fabs(derivative) + tolerance,
+        QVERIFY2(std::fabs(r.derivative - derivative) <
+                     tolerance * std::fabs(derivative) + tolerance,
                  qPrintable(QString("%1 against %2").arg(r.derivative).arg(derivative)));
     }
 

@@ -6,13 +6,13 @@
 #include "maps/dual.h"
 #include "maps/maps.h"
 
+#include "mappa.h"
 #include "pairex.h"
 #include "parvola.h"
 #include "planix.h"
 #include "session.h"
 #include "slopex.h"
 #include "varek.h"
-#include "mappa.h"
 
 #include "display/checked.h"
 
@@ -75,10 +75,12 @@ void planePoints()
 {
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
-    const double points[][2] = {{0.5, 0.2},      {4, 9},          {-2.5, 9.4},    {0, 0},
-                                {-0.0, 0.0},     {0.1, -0.7},     {1.0 / 3, 2.0 / 7}, {-1.7, -1.7},
-                                {1e-300, -3e-310}, {123456.789, -0.001}, {1e150, 1e150},
-                                {-7.25e-5, 0.999999999}};
+    const double points[][2] = {{0.5, 0.2},         {4, 9},
+                                {-2.5, 9.4},        {0, 0},
+                                {-0.0, 0.0},        {0.1, -0.7},
+                                {1.0 / 3, 2.0 / 7}, {-1.7, -1.7},
+                                {1e-300, -3e-310},  {123456.789, -0.001},
+                                {1e150, 1e150},     {-7.25e-5, 0.999999999}};
     for (const auto& p : points)
         QTest::addRow("(%g, %g)", p[0], p[1]) << p[0] << p[1];
     constexpr double big = std::numeric_limits<double>::max();
@@ -90,8 +92,8 @@ void planePoints()
 void linePoints()
 {
     QTest::addColumn<double>("x");
-    const double points[] = {0.1, 0.5, 0.9196435, 0, -0.0, 1, 1.0 / 3, -2.5, 1e-300, 12500,
-                             1e150, -1e150};
+    const double points[] = {0.1,     0.5,  0.9196435, 0,     -0.0,  1,
+                             1.0 / 3, -2.5, 1e-300,    12500, 1e150, -1e150};
     for (double x : points)
         QTest::addRow("%g", x) << x;
     QTest::newRow("overflow") << 1e305;
@@ -100,7 +102,8 @@ void linePoints()
 }
 
 // Parameter sets of each map: the programs' defaults and others.
-const double pairexParameters[][4] = {{2.929, 2.929, 0.357, 0.357}, {3.1, 2.5, -0.2, 0.7}, {4, 4, 0, 0}};
+const double pairexParameters[][4] = {
+    {2.929, 2.929, 0.357, 0.357}, {3.1, 2.5, -0.2, 0.7}, {4, 4, 0, 0}};
 const double planixParameters[][6] = {
     {0.5, -0.5, 0, 1, 0.6, 0}, {2, 0, 0, 0, 0, 0}, {-1.3, 0.25, 7.5, 1e-3, -0.9, -2}};
 const double varekParameters[][2] = {{-0.1, -1.7}, {-0.3, -1.5}, {-1.2, -1.475}, {1, -0.59}};
@@ -117,7 +120,8 @@ private slots:
     void cleanup()
     {
         QLocale::setDefault(QLocale::c());
-        if (QByteArray(QTest::currentDataTag()).startsWith("overflow") && !QTest::currentTestFailed())
+        if (QByteArray(QTest::currentDataTag()).startsWith("overflow") &&
+            !QTest::currentTestFailed())
             QVERIFY2(raised, "no overflow in a row made for one");
     }
 
@@ -131,7 +135,8 @@ private slots:
             auto& c = s.program;
             c.mu1 = q[0], c.mu2 = q[1], c.eps1 = q[2], c.eps2 = q[3];
             const maps::CoupledLogistic m{.mu1 = q[0], .mu2 = q[1], .eps1 = q[2], .eps2 = q[3]};
-            checkPlane(m, x, y, [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
+            checkPlane(
+                m, x, y, [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
         }
     }
 
@@ -145,7 +150,8 @@ private slots:
             auto& c = s.program;
             c.a11 = q[0], c.a12 = q[1], c.b1 = q[2], c.a21 = q[3], c.a22 = q[4], c.b2 = q[5];
             const maps::Affine m{q[0], q[1], q[2], q[3], q[4], q[5]};
-            checkPlane(m, x, y, [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
+            checkPlane(
+                m, x, y, [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
         }
     }
 
@@ -161,7 +167,8 @@ private slots:
             s.runtime.start();
             c.a = varekParameters[row][0], c.b = varekParameters[row][1];
             const maps::Quadratic m{.a = c.a, .b = c.b};
-            checkPlane(m, x, y, [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
+            checkPlane(
+                m, x, y, [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
         }
     }
 
@@ -174,8 +181,9 @@ private slots:
             voltaro::statolaboratorio lab;
             lab.teta = teta;
             const maps::Rotation m{.teta = teta};
-            checkPlane(m, x, y, [&] { return voltaro::mappax(lab, x, y); },
-                       [&] { return voltaro::mappay(lab, x, y); });
+            checkPlane(
+                m, x, y, [&] { return voltaro::mappax(lab, x, y); },
+                [&] { return voltaro::mappay(lab, x, y); });
         }
     }
 
@@ -189,8 +197,10 @@ private slots:
         for (int i = 0; i < 4500; ++i) {
             voltaro::applicamappa(lab);
             p = maps::step(maps::Rotation{.teta = lab.teta}, p);
-            QCOMPARE(std::bit_cast<std::uint64_t>(p.x.value()), std::bit_cast<std::uint64_t>(lab.xpunto));
-            QCOMPARE(std::bit_cast<std::uint64_t>(p.y.value()), std::bit_cast<std::uint64_t>(lab.ypunto));
+            QCOMPARE(std::bit_cast<std::uint64_t>(p.x.value()),
+                     std::bit_cast<std::uint64_t>(lab.xpunto));
+            QCOMPARE(std::bit_cast<std::uint64_t>(p.y.value()),
+                     std::bit_cast<std::uint64_t>(lab.ypunto));
         }
     }
 
@@ -227,8 +237,12 @@ private:
         raised = raised || !cx || !cy;
         // The step computes x' and then y', as Itera calls mappax and then mappay: it
         // has the classic values when both have one, and raises Overflow otherwise.
-        const Outcome sx = outcome([&] { return maps::step(m, maps::Point<Real>{x, y}).x.value(); });
-        const Outcome sy = outcome([&] { return maps::step(m, maps::Point<Real>{x, y}).y.value(); });
+        const Outcome sx = outcome([&] {
+            return maps::step(m, maps::Point<Real>{x, y}).x.value();
+        });
+        const Outcome sy = outcome([&] {
+            return maps::step(m, maps::Point<Real>{x, y}).y.value();
+        });
         if (cx && cy) {
             COMPARE_OUTCOMES(sx, cx);
             COMPARE_OUTCOMES(sy, cy);
