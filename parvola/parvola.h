@@ -8,6 +8,8 @@
 #include "display/checked.h"
 #include "line/explorer.h"
 
+#include "maps/maps.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -18,8 +20,7 @@ inline constexpr const char* title = "parvola";
 // The logistic map at the parameter a: x times a first, that times (1 - x).
 inline double logistic(double a, double x)
 {
-    using display::Real;
-    return ((Real(x) * a) * (Real(1) - x)).value();
+    return maps::step(maps::Logistic{.a = a}, display::Real(x)).value();
 }
 
 class Parvola final : public line::Program {
