@@ -22,11 +22,11 @@ QString applySnapshot(Pairex& p, const lab::Snapshot& s)
 {
     display::Form& panel = p.explorer.mainpanel;
     using display::TextBox;
-    return snapshots::applyPlane(
-        p.explorer, s, program,
-        {{"para11", &wiring::find<TextBox>(panel, "para11"), snapshots::number(s.parameters, "mu1")},
-         {"para22", &wiring::find<TextBox>(panel, "para22"),
-          snapshots::number(s.parameters, "eps1")}});
+    return snapshots::applyPlane(p.explorer, s, program,
+                                 {{"para11", &wiring::find<TextBox>(panel, "para11"),
+                                   snapshots::number(s.parameters, "mu1")},
+                                  {"para22", &wiring::find<TextBox>(panel, "para22"),
+                                   snapshots::number(s.parameters, "eps1")}});
 }
 
 } // namespace pairex

@@ -20,7 +20,7 @@ struct DoubleSetting {
     double Parvola::*field;
 };
 constexpr DoubleSetting doubleSettings[] = {
-    {"amin", "vamin", &Parvola::amin}, {"amax", "vamax", &Parvola::amax},
+    {"amin", "vamin", &Parvola::amin},   {"amax", "vamax", &Parvola::amax},
     {"bxmin", "vxmin", &Parvola::bxmin}, {"bxmax", "vxmax", &Parvola::bxmax},
     {"bx0", "vxstart", &Parvola::bx0},
 };

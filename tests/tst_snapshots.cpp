@@ -121,7 +121,7 @@ std::unique_ptr<Subject> start(const QString& name)
 // pointer change them, never a snapshot.
 bool shownOnly(const QString& box)
 {
-    static const QStringList names = {"xold", "yold", "xnew", "ynew", "iterazioni",
+    static const QStringList names = {"xold",   "yold",   "xnew",   "ynew",  "iterazioni",
                                       "Mousex", "Mousey", "mousex", "mousey"};
     return names.contains(box);
 }
@@ -159,7 +159,7 @@ private slots:
     void roundTrip_data()
     {
         QTest::addColumn<QString>("program");
-        QTest::addColumn<QString>("script"); // the student's edits
+        QTest::addColumn<QString>("script");        // the student's edits
         QTest::addColumn<Parameters>("parameters"); // their values, by hand
         QTest::addColumn<lab::View>("view");
         QTest::addColumn<QString>("window");
@@ -268,8 +268,8 @@ private slots:
         QString error;
         const auto map = lab::mapOf(s, &error);
         QVERIFY2(map, qPrintable(error));
-        for (QList<double> point : {s.start, s.start.size() == 1 ? QList<double>{0.37}
-                                                                  : QList<double>{0.37, -0.61}}) {
+        for (QList<double> point :
+             {s.start, s.start.size() == 1 ? QList<double>{0.37} : QList<double>{0.37, -0.61}}) {
             const QList<double> expected = p->step(point);
             QList<double> got;
             std::visit(
@@ -332,12 +332,18 @@ private slots:
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("planix to pairex") << "planix" << "pairex";
-        QTest::newRow("varek to varek1") << "varek" << "varek1";
-        QTest::newRow("parvola to slopex") << "parvola" << "slopex";
-        QTest::newRow("slopex to voltaro") << "slopex" << "voltaro";
-        QTest::newRow("voltaro to varek3") << "voltaro" << "varek3";
-        QTest::newRow("unknown to planix") << "" << "planix";
+        QTest::newRow("planix to pairex") << "planix"
+                                          << "pairex";
+        QTest::newRow("varek to varek1") << "varek"
+                                         << "varek1";
+        QTest::newRow("parvola to slopex") << "parvola"
+                                           << "slopex";
+        QTest::newRow("slopex to voltaro") << "slopex"
+                                           << "voltaro";
+        QTest::newRow("voltaro to varek3") << "voltaro"
+                                           << "varek3";
+        QTest::newRow("unknown to planix") << ""
+                                           << "planix";
     }
     void otherProgramRefused()
     {

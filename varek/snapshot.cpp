@@ -19,7 +19,8 @@ QString applySnapshot(Varek& p, const lab::Snapshot& s)
     return snapshots::applyPlane(
         p.explorer, s, QLatin1String(p.build.title),
         {{"para11", &wiring::find<TextBox>(panel, "para11"), snapshots::number(s.parameters, "a")},
-         {"para22", &wiring::find<TextBox>(panel, "para22"), snapshots::number(s.parameters, "b")}});
+         {"para22", &wiring::find<TextBox>(panel, "para22"),
+          snapshots::number(s.parameters, "b")}});
 }
 
 } // namespace varek

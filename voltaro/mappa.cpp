@@ -4,7 +4,6 @@
 #include "display/sweep.h"
 #include "maps/maps.h"
 
-
 namespace voltaro {
 
 using display::Real;

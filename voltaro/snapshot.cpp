@@ -117,8 +117,8 @@ QString applySnapshot(Voltaro& p, const lab::Snapshot& s)
         std::optional<double> value;
     };
     std::vector<Entry> entries = {
-        {&c.Textamin, std::nullopt},         {&c.Textamax, std::nullopt},
-        {&c.Textbmin, std::nullopt},         {&c.Textbmax, std::nullopt},
+        {&c.Textamin, std::nullopt},           {&c.Textamax, std::nullopt},
+        {&c.Textbmin, std::nullopt},           {&c.Textbmax, std::nullopt},
         {&c.Textxmin, view(&lab::View::xmin)}, {&c.Textxmax, view(&lab::View::xmax)},
         {&c.Textymin, view(&lab::View::ymin)}, {&c.Textymax, view(&lab::View::ymax)},
     };

@@ -69,8 +69,7 @@ std::optional<double> startAt(const lab::Snapshot& s, qsizetype i)
 }
 
 // The range of the view `window` the snapshot holds: xmin, xmax, ymin or ymax.
-std::optional<double> rangeOf(const lab::Snapshot& s, const QString& window,
-                              double lab::View::*end)
+std::optional<double> rangeOf(const lab::Snapshot& s, const QString& window, double lab::View::*end)
 {
     if (const auto it = s.views.find(window); it != s.views.end())
         return (*it).*end;
@@ -150,8 +149,8 @@ QString applyLine(line::Explorer& e, const lab::Snapshot& s, const QString& prog
     std::vector<Entry> entries = {{"para", &c.para, number(s.parameters, "a")}};
     append(entries, rangeEntries(s, e.diagscala.name(), c.xmi, c.xma, c.ymi, c.yma, c.tma));
     append(entries, others);
-    append(entries, {{"xstart", &c.xstart, startAt(s, 0)},
-                     {"Transitorio", &c.Transitorio, s.transient}});
+    append(entries,
+           {{"xstart", &c.xstart, startAt(s, 0)}, {"Transitorio", &c.Transitorio, s.transient}});
     writeBoxes(e.runtime, s, entries);
     return {};
 }
