@@ -1,18 +1,20 @@
 // Each map's one definition, run in the classic checked number, against the classic
-// programs' own maps: the same doubles bit for bit on a table of points, the same
-// Overflow where the classic map raises one. The double and dual instantiations give
-// the same values too.
+// expression of each map written out here in the order of operations the classic
+// programs use: the same doubles bit for bit on a table of points, the same Overflow
+// where the classic expression raises one. The programs' own maps (which call the one
+// definition) give the same, and the double and dual instantiations give the same
+// values too.
 
 #include "maps/dual.h"
 #include "maps/maps.h"
 
-#include "mappa.h"
 #include "pairex.h"
 #include "parvola.h"
 #include "planix.h"
 #include "session.h"
 #include "slopex.h"
 #include "varek.h"
+#include "mappa.h"
 
 #include "display/checked.h"
 
@@ -75,12 +77,10 @@ void planePoints()
 {
     QTest::addColumn<double>("x");
     QTest::addColumn<double>("y");
-    const double points[][2] = {{0.5, 0.2},         {4, 9},
-                                {-2.5, 9.4},        {0, 0},
-                                {-0.0, 0.0},        {0.1, -0.7},
-                                {1.0 / 3, 2.0 / 7}, {-1.7, -1.7},
-                                {1e-300, -3e-310},  {123456.789, -0.001},
-                                {1e150, 1e150},     {-7.25e-5, 0.999999999}};
+    const double points[][2] = {{0.5, 0.2},      {4, 9},          {-2.5, 9.4},    {0, 0},
+                                {-0.0, 0.0},     {0.1, -0.7},     {1.0 / 3, 2.0 / 7}, {-1.7, -1.7},
+                                {1e-300, -3e-310}, {123456.789, -0.001}, {1e150, 1e150},
+                                {-7.25e-5, 0.999999999}};
     for (const auto& p : points)
         QTest::addRow("(%g, %g)", p[0], p[1]) << p[0] << p[1];
     constexpr double big = std::numeric_limits<double>::max();
@@ -92,8 +92,8 @@ void planePoints()
 void linePoints()
 {
     QTest::addColumn<double>("x");
-    const double points[] = {0.1,     0.5,  0.9196435, 0,     -0.0,  1,
-                             1.0 / 3, -2.5, 1e-300,    12500, 1e150, -1e150};
+    const double points[] = {0.1, 0.5, 0.9196435, 0, -0.0, 1, 1.0 / 3, -2.5, 1e-300, 12500,
+                             1e150, -1e150};
     for (double x : points)
         QTest::addRow("%g", x) << x;
     QTest::newRow("overflow") << 1e305;
@@ -102,8 +102,7 @@ void linePoints()
 }
 
 // Parameter sets of each map: the programs' defaults and others.
-const double pairexParameters[][4] = {
-    {2.929, 2.929, 0.357, 0.357}, {3.1, 2.5, -0.2, 0.7}, {4, 4, 0, 0}};
+const double pairexParameters[][4] = {{2.929, 2.929, 0.357, 0.357}, {3.1, 2.5, -0.2, 0.7}, {4, 4, 0, 0}};
 const double planixParameters[][6] = {
     {0.5, -0.5, 0, 1, 0.6, 0}, {2, 0, 0, 0, 0, 0}, {-1.3, 0.25, 7.5, 1e-3, -0.9, -2}};
 const double varekParameters[][2] = {{-0.1, -1.7}, {-0.3, -1.5}, {-1.2, -1.475}, {1, -0.59}};
@@ -120,8 +119,7 @@ private slots:
     void cleanup()
     {
         QLocale::setDefault(QLocale::c());
-        if (QByteArray(QTest::currentDataTag()).startsWith("overflow") &&
-            !QTest::currentTestFailed())
+        if (QByteArray(QTest::currentDataTag()).startsWith("overflow") && !QTest::currentTestFailed())
             QVERIFY2(raised, "no overflow in a row made for one");
     }
 
@@ -136,7 +134,10 @@ private slots:
             c.mu1 = q[0], c.mu2 = q[1], c.eps1 = q[2], c.eps2 = q[3];
             const maps::CoupledLogistic m{.mu1 = q[0], .mu2 = q[1], .eps1 = q[2], .eps2 = q[3]};
             checkPlane(
-                m, x, y, [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
+                m, x, y,
+                [&] { return (((Real(y) * q[0]) * (Real(1) - y)) + ((Real(x) - y) * q[2])).value(); },
+                [&] { return (((Real(x) * q[1]) * (Real(1) - x)) + ((Real(y) - x) * q[3])).value(); },
+                [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
         }
     }
 
@@ -151,7 +152,9 @@ private slots:
             c.a11 = q[0], c.a12 = q[1], c.b1 = q[2], c.a21 = q[3], c.a22 = q[4], c.b2 = q[5];
             const maps::Affine m{q[0], q[1], q[2], q[3], q[4], q[5]};
             checkPlane(
-                m, x, y, [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
+                m, x, y, [&] { return ((Real(y) * q[1] + Real(x) * q[0]) + q[2]).value(); },
+                [&] { return ((Real(y) * q[4] + Real(x) * q[3]) + q[5]).value(); },
+                [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
         }
     }
 
@@ -167,8 +170,11 @@ private slots:
             s.runtime.start();
             c.a = varekParameters[row][0], c.b = varekParameters[row][1];
             const maps::Quadratic m{.a = c.a, .b = c.b};
+            const double a = c.a, b = c.b;
             checkPlane(
-                m, x, y, [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
+                m, x, y, [&] { return (Real(x) * a + y).value(); },
+                [&] { return (Real(x) * x + b).value(); }, [&] { return c.mappax(x, y); },
+                [&] { return c.mappay(x, y); });
         }
     }
 
@@ -182,7 +188,10 @@ private slots:
             lab.teta = teta;
             const maps::Rotation m{.teta = teta};
             checkPlane(
-                m, x, y, [&] { return voltaro::mappax(lab, x, y); },
+                m, x, y,
+                [&] { return (Real(x) * std::cos(teta) - Real(y) * std::sin(teta)).value(); },
+                [&] { return (Real(x) * std::sin(teta) + Real(y) * std::cos(teta)).value(); },
+                [&] { return voltaro::mappax(lab, x, y); },
                 [&] { return voltaro::mappay(lab, x, y); });
         }
     }
@@ -197,10 +206,8 @@ private slots:
         for (int i = 0; i < 4500; ++i) {
             voltaro::applicamappa(lab);
             p = maps::step(maps::Rotation{.teta = lab.teta}, p);
-            QCOMPARE(std::bit_cast<std::uint64_t>(p.x.value()),
-                     std::bit_cast<std::uint64_t>(lab.xpunto));
-            QCOMPARE(std::bit_cast<std::uint64_t>(p.y.value()),
-                     std::bit_cast<std::uint64_t>(lab.ypunto));
+            QCOMPARE(std::bit_cast<std::uint64_t>(p.x.value()), std::bit_cast<std::uint64_t>(lab.xpunto));
+            QCOMPARE(std::bit_cast<std::uint64_t>(p.y.value()), std::bit_cast<std::uint64_t>(lab.ypunto));
         }
     }
 
@@ -210,7 +217,8 @@ private slots:
         QFETCH(double, x);
         for (double a : lineParameters) {
             const maps::Logistic m{.a = a};
-            checkLine(m, x, [&] { return parvola::logistic(a, x); });
+            checkLine(m, x, [&] { return ((Real(x) * a) * (Real(1) - x)).value(); },
+                      [&] { return parvola::logistic(a, x); });
         }
     }
 
@@ -222,41 +230,50 @@ private slots:
         for (double a : lineParameters) {
             s.program.explorer.stato.a = a;
             const maps::Linear m{.a = a};
-            checkLine(m, x, [&] { return s.program.mappa(x); });
+            checkLine(m, x, [&] { return (Real(x) * a).value(); },
+                      [&] { return s.program.mappa(x); });
         }
     }
 
 private:
     bool raised = false;
 
+    // The classic expressions of x' and y', and the program's own map of each.
     template <class M>
     void checkPlane(const M& m, double x, double y, const std::function<double()>& mappax,
-                    const std::function<double()>& mappay)
+                    const std::function<double()>& mappay,
+                    const std::function<double()>& programx,
+                    const std::function<double()>& programy)
     {
         const Outcome cx = outcome(mappax), cy = outcome(mappay);
         raised = raised || !cx || !cy;
         // The step computes x' and then y', as Itera calls mappax and then mappay: it
         // has the classic values when both have one, and raises Overflow otherwise.
-        const Outcome sx = outcome([&] {
-            return maps::step(m, maps::Point<Real>{x, y}).x.value();
-        });
-        const Outcome sy = outcome([&] {
-            return maps::step(m, maps::Point<Real>{x, y}).y.value();
-        });
+        const Outcome sx = outcome([&] { return maps::step(m, maps::Point<Real>{x, y}).x.value(); });
+        const Outcome sy = outcome([&] { return maps::step(m, maps::Point<Real>{x, y}).y.value(); });
+        // The program's step (x' and then y') behaves alike.
+        const Outcome px = outcome(programx), py = outcome(programy);
         if (cx && cy) {
             COMPARE_OUTCOMES(sx, cx);
             COMPARE_OUTCOMES(sy, cy);
+            COMPARE_OUTCOMES(px, cx);
+            COMPARE_OUTCOMES(py, cy);
         } else {
             QVERIFY(!sx && !sy);
+            QVERIFY(!px && !py);
         }
         compareOtherNumbers(m, x, y, cx, cy);
     }
 
-    template <class M> void checkLine(const M& m, double x, const std::function<double()>& mappa)
+    // The classic expression of x', and the program's own map.
+    template <class M>
+    void checkLine(const M& m, double x, const std::function<double()>& mappa,
+                   const std::function<double()>& program)
     {
         const Outcome c = outcome(mappa);
         raised = raised || !c;
         COMPARE_OUTCOMES(outcome([&] { return maps::step(m, Real(x)).value(); }), c);
+        COMPARE_OUTCOMES(outcome(program), c);
         if (c) {
             QCOMPARE(std::bit_cast<std::uint64_t>(maps::step(m, x)), *c);
             QCOMPARE(std::bit_cast<std::uint64_t>(maps::stepWithDerivative(m, x).x), *c);
