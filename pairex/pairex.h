@@ -35,11 +35,11 @@ public:
 
     double mappax(double x, double y) const override
     {
-        return maps::step(map(), maps::Point<display::Real>{x, y}).x.value();
+        return maps::nextX(map(), maps::Point<display::Real>{x, y}).value();
     }
     double mappay(double x, double y) const override
     {
-        return maps::step(map(), maps::Point<display::Real>{x, y}).y.value();
+        return maps::nextY(map(), maps::Point<display::Real>{x, y}).value();
     }
 
     void tracciabacini();

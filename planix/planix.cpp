@@ -24,12 +24,12 @@ Planix::Planix(display::Runtime& runtime)
 
 double Planix::mappax(double x, double y) const
 {
-    return maps::step(map(), maps::Point<Real>{x, y}).x.value();
+    return maps::nextX(map(), maps::Point<Real>{x, y}).value();
 }
 
 double Planix::mappay(double x, double y) const
 {
-    return maps::step(map(), maps::Point<Real>{x, y}).y.value();
+    return maps::nextY(map(), maps::Point<Real>{x, y}).value();
 }
 
 void Planix::valoriiniziali()

@@ -29,11 +29,11 @@ public:
 
     double mappax(double x, double y) const override
     {
-        return maps::step(map(), maps::Point<display::Real>{x, y}).x.value();
+        return maps::nextX(map(), maps::Point<display::Real>{x, y}).value();
     }
     double mappay(double x, double y) const override
     {
-        return maps::step(map(), maps::Point<display::Real>{x, y}).y.value();
+        return maps::nextY(map(), maps::Point<display::Real>{x, y}).value();
     }
 
     // How this build's scan differs from the common one: the width left as it is, the

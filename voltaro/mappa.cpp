@@ -10,12 +10,12 @@ using display::Real;
 
 double mappax(const statolaboratorio& s, double xprec, double yprec)
 {
-    return maps::step(maps::Rotation{.teta = s.teta}, maps::Point<Real>{xprec, yprec}).x.value();
+    return maps::nextX(maps::Rotation{.teta = s.teta}, maps::Point<Real>{xprec, yprec}).value();
 }
 
 double mappay(const statolaboratorio& s, double xprec, double yprec)
 {
-    return maps::step(maps::Rotation{.teta = s.teta}, maps::Point<Real>{xprec, yprec}).y.value();
+    return maps::nextY(maps::Rotation{.teta = s.teta}, maps::Point<Real>{xprec, yprec}).value();
 }
 
 void applicamappa(statolaboratorio& s)

@@ -37,9 +37,13 @@ struct Affine {
     }
 };
 
-template <class T> Point<T> step(const Affine& p, const Point<T>& q)
+template <class T> T nextX(const Affine& p, const Point<T>& q)
 {
-    return {(q.y * p.a12 + q.x * p.a11) + p.b1, (q.y * p.a22 + q.x * p.a21) + p.b2};
+    return (q.y * p.a12 + q.x * p.a11) + p.b1;
+}
+template <class T> T nextY(const Affine& p, const Point<T>& q)
+{
+    return (q.y * p.a22 + q.x * p.a21) + p.b2;
 }
 
 // pairex: two coupled logistic maps, x' = mu1 y (1 - y) + eps1 (x - y),
@@ -58,10 +62,13 @@ struct CoupledLogistic {
     }
 };
 
-template <class T> Point<T> step(const CoupledLogistic& p, const Point<T>& q)
+template <class T> T nextX(const CoupledLogistic& p, const Point<T>& q)
 {
-    return {((q.y * p.mu1) * (1.0 - q.y)) + ((q.x - q.y) * p.eps1),
-            ((q.x * p.mu2) * (1.0 - q.x)) + ((q.y - q.x) * p.eps2)};
+    return ((q.y * p.mu1) * (1.0 - q.y)) + ((q.x - q.y) * p.eps1);
+}
+template <class T> T nextY(const CoupledLogistic& p, const Point<T>& q)
+{
+    return ((q.x * p.mu2) * (1.0 - q.x)) + ((q.y - q.x) * p.eps2);
 }
 
 // varek: the quadratic map of the plane, x' = a x + y, y' = x x + b.
@@ -77,10 +84,8 @@ struct Quadratic {
     }
 };
 
-template <class T> Point<T> step(const Quadratic& p, const Point<T>& q)
-{
-    return {q.x * p.a + q.y, q.x * q.x + p.b};
-}
+template <class T> T nextX(const Quadratic& p, const Point<T>& q) { return q.x * p.a + q.y; }
+template <class T> T nextY(const Quadratic& p, const Point<T>& q) { return q.x * q.x + p.b; }
 
 // voltaro: the rotation of the plane by teta, x' = x cos(teta) - y sin(teta),
 // y' = x sin(teta) + y cos(teta). Cosine and sine are taken afresh in double at every
@@ -93,10 +98,24 @@ struct Rotation {
     template <class Self, class F> static void parameters(Self& p, F&& f) { f("teta", p.teta); }
 };
 
-template <class T> Point<T> step(const Rotation& p, const Point<T>& q)
+template <class T> T nextX(const Rotation& p, const Point<T>& q)
 {
-    T x = q.x * std::cos(p.teta) - q.y * std::sin(p.teta);
-    return {x, q.x * std::sin(p.teta) + q.y * std::cos(p.teta)};
+    return q.x * std::cos(p.teta) - q.y * std::sin(p.teta);
+}
+template <class T> T nextY(const Rotation& p, const Point<T>& q)
+{
+    return q.x * std::sin(p.teta) + q.y * std::cos(p.teta);
+}
+
+// A step of a map of the plane: both coordinates at the same point, x' first. The
+// classic explorers ask for each coordinate apart (nextX, nextY), as their maps' x' and
+// y' are two procedures; an overflow in y' is then raised when y' is asked for.
+template <class M, class T>
+    requires requires(const M& m, const Point<T>& q) { nextX(m, q); }
+Point<T> step(const M& p, const Point<T>& q)
+{
+    T x = nextX(p, q);
+    return {x, nextY(p, q)};
 }
 
 // parvola: the logistic map of the line, x' = (x a)(1 - x).

@@ -251,16 +251,16 @@ private:
         // has the classic values when both have one, and raises Overflow otherwise.
         const Outcome sx = outcome([&] { return maps::step(m, maps::Point<Real>{x, y}).x.value(); });
         const Outcome sy = outcome([&] { return maps::step(m, maps::Point<Real>{x, y}).y.value(); });
-        // The program's step (x' and then y') behaves alike.
+        // The program's x' and y' are asked for apart, each its classic expression: an
+        // overflow of y' alone is raised by y' alone, as the classic procedures raise it.
         const Outcome px = outcome(programx), py = outcome(programy);
+        COMPARE_OUTCOMES(px, cx);
+        COMPARE_OUTCOMES(py, cy);
         if (cx && cy) {
             COMPARE_OUTCOMES(sx, cx);
             COMPARE_OUTCOMES(sy, cy);
-            COMPARE_OUTCOMES(px, cx);
-            COMPARE_OUTCOMES(py, cy);
         } else {
             QVERIFY(!sx && !sy);
-            QVERIFY(!px && !py);
         }
         compareOtherNumbers(m, x, y, cx, cy);
     }
