@@ -200,7 +200,7 @@ private slots:
         QFETCH(double, x);
         for (double a : lineParameters) {
             const maps::Logistic m{.a = a};
-            checkLine(m, x, [&] { return parvola::logistica(a, x); });
+            checkLine(m, x, [&] { return parvola::logistic(a, x); });
         }
     }
 
