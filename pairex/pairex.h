@@ -8,6 +8,8 @@
 #include "display/checked.h"
 #include "plane/explorer.h"
 
+#include "maps/maps.h"
+
 #include <cstdint>
 
 namespace pairex {
@@ -25,15 +27,19 @@ public:
     double lcxmin = 0.0, lcxmax = 0.0, lcymin = 0.0, lcymax = 0.0;
     std::int16_t lcpuntior = 0, lcpuntive = 0;
 
+    // The map with the parameters in force.
+    maps::CoupledLogistic map() const
+    {
+        return {.mu1 = mu1, .mu2 = mu2, .eps1 = eps1, .eps2 = eps2};
+    }
+
     double mappax(double x, double y) const override
     {
-        using display::Real;
-        return (((Real(y) * mu1) * (Real(1) - y)) + ((Real(x) - y) * eps1)).value();
+        return maps::step(map(), maps::Point<display::Real>{x, y}).x.value();
     }
     double mappay(double x, double y) const override
     {
-        using display::Real;
-        return (((Real(x) * mu2) * (Real(1) - x)) + ((Real(y) - x) * eps2)).value();
+        return maps::step(map(), maps::Point<display::Real>{x, y}).y.value();
     }
 
     void tracciabacini();

@@ -361,8 +361,15 @@ void Parvola::genera()
     struct GiveBack {
         double& a;
         double kept;
-        ~GiveBack() { a = kept; }
-    } giveBack{s.a, s.a};
+        int& sweeps;
+        ~GiveBack()
+        {
+            a = kept;
+            --sweeps;
+        }
+    } giveBack{s.a, s.a, sweeps_};
+    if (sweeps_++ == 0)
+        keptParameter_ = s.a;
     const std::uint32_t requestsAtStart = sweepEndRequests_;
 
     s.a = columns.first();

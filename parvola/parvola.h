@@ -8,6 +8,8 @@
 #include "display/checked.h"
 #include "line/explorer.h"
 
+#include "maps/maps.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -18,8 +20,7 @@ inline constexpr const char* title = "parvola";
 // The logistic map at the parameter a: x times a first, that times (1 - x).
 inline double logistic(double a, double x)
 {
-    using display::Real;
-    return ((Real(x) * a) * (Real(1) - x)).value();
+    return maps::step(maps::Logistic{.a = a}, display::Real(x)).value();
 }
 
 class Parvola final : public line::Program {
@@ -46,6 +47,9 @@ public:
     void iteratevertice();
     // The bifurcation sweep, one column per hand-over.
     void genera();
+    // The parameter a as the panel has it: the map's, except while a sweep borrows the
+    // map's parameter for its columns, and then the one the sweep will give back.
+    double panelParameter() const { return sweeps_ > 0 ? keptParameter_ : explorer.stato.a; }
 
 private:
     void valoriiniziali() override;
@@ -87,6 +91,10 @@ private:
     // Counts the requests to end running sweeps (Annulla, esci): a sweep goes on only
     // while the count stands where it found it.
     std::uint32_t sweepEndRequests_ = 0;
+    // How many sweeps run (one inside another's hand-over counts too), and the parameter
+    // the outermost one gives back.
+    int sweeps_ = 0;
+    double keptParameter_ = 0.0;
 };
 
 } // namespace parvola

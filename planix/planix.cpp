@@ -24,12 +24,12 @@ Planix::Planix(display::Runtime& runtime)
 
 double Planix::mappax(double x, double y) const
 {
-    return ((Real(y) * a12 + Real(x) * a11) + b1).value();
+    return maps::step(map(), maps::Point<Real>{x, y}).x.value();
 }
 
 double Planix::mappay(double x, double y) const
 {
-    return ((Real(y) * a22 + Real(x) * a21) + b2).value();
+    return maps::step(map(), maps::Point<Real>{x, y}).y.value();
 }
 
 void Planix::valoriiniziali()

@@ -5,6 +5,8 @@
 
 #include "plane/explorer.h"
 
+#include "maps/maps.h"
+
 namespace planix {
 
 inline constexpr const char* title = "planora";
@@ -16,6 +18,9 @@ public:
     plane::Explorer explorer;
     double a11 = 0.0, a12 = 0.0, b1 = 0.0;
     double a21 = 0.0, a22 = 0.0, b2 = 0.0;
+
+    // The map with the coefficients in force.
+    maps::Affine map() const { return {a11, a12, b1, a21, a22, b2}; }
 
     double mappax(double x, double y) const override;
     double mappay(double x, double y) const override;

@@ -23,7 +23,10 @@ Slopex::Slopex(display::Runtime& runtime)
       tmi(explorer.followBox("tmi", tmin))
 {}
 
-double Slopex::mappa(double x) const { return (display::Real(x) * explorer.stato.a).value(); }
+double Slopex::mappa(double x) const
+{
+    return maps::step(maps::Linear{.a = explorer.stato.a}, display::Real(x)).value();
+}
 
 void Slopex::valoriiniziali()
 {

@@ -5,6 +5,8 @@
 
 #include "line/explorer.h"
 
+#include "maps/maps.h"
+
 namespace slopex {
 
 inline constexpr const char* title = "slopex";

@@ -10,6 +10,8 @@
 #include "plane/basins.h"
 #include "plane/explorer.h"
 
+#include "maps/maps.h"
+
 #include <cstdint>
 
 namespace varek {
@@ -22,11 +24,16 @@ public:
     plane::Explorer explorer;
     double a = 0.0, b = 0.0;
 
-    double mappax(double x, double y) const override { return (display::Real(x) * a + y).value(); }
-    // The square is x multiplied by itself.
-    double mappay(double x, double /*y*/) const override
+    // The map with the parameters in force.
+    maps::Quadratic map() const { return {.a = a, .b = b}; }
+
+    double mappax(double x, double y) const override
     {
-        return (display::Real(x) * x + b).value();
+        return maps::step(map(), maps::Point<display::Real>{x, y}).x.value();
+    }
+    double mappay(double x, double y) const override
+    {
+        return maps::step(map(), maps::Point<display::Real>{x, y}).y.value();
     }
 
     // How this build's scan differs from the common one: the width left as it is, the

@@ -2,8 +2,7 @@
 
 #include "display/checked.h"
 #include "display/sweep.h"
-
-#include <cmath>
+#include "maps/maps.h"
 
 namespace voltaro {
 
@@ -11,12 +10,12 @@ using display::Real;
 
 double mappax(const statolaboratorio& s, double xprec, double yprec)
 {
-    return (Real(xprec) * std::cos(s.teta) - Real(yprec) * std::sin(s.teta)).value();
+    return maps::step(maps::Rotation{.teta = s.teta}, maps::Point<Real>{xprec, yprec}).x.value();
 }
 
 double mappay(const statolaboratorio& s, double xprec, double yprec)
 {
-    return (Real(xprec) * std::sin(s.teta) + Real(yprec) * std::cos(s.teta)).value();
+    return maps::step(maps::Rotation{.teta = s.teta}, maps::Point<Real>{xprec, yprec}).y.value();
 }
 
 void applicamappa(statolaboratorio& s)

@@ -1,7 +1,9 @@
 // Each map's one definition, run in the classic checked number, against the classic
-// programs' own maps: the same doubles bit for bit on a table of points, the same
-// Overflow where the classic map raises one. The double and dual instantiations give
-// the same values too.
+// expression of each map written out here in the order of operations the classic
+// programs use: the same doubles bit for bit on a table of points, the same Overflow
+// where the classic expression raises one. The programs' own maps (which call the one
+// definition) give the same, and the double and dual instantiations give the same
+// values too.
 
 #include "maps/dual.h"
 #include "maps/maps.h"
@@ -131,7 +133,11 @@ private slots:
             auto& c = s.program;
             c.mu1 = q[0], c.mu2 = q[1], c.eps1 = q[2], c.eps2 = q[3];
             const maps::CoupledLogistic m{.mu1 = q[0], .mu2 = q[1], .eps1 = q[2], .eps2 = q[3]};
-            checkPlane(m, x, y, [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
+            checkPlane(
+                m, x, y,
+                [&] { return (((Real(y) * q[0]) * (Real(1) - y)) + ((Real(x) - y) * q[2])).value(); },
+                [&] { return (((Real(x) * q[1]) * (Real(1) - x)) + ((Real(y) - x) * q[3])).value(); },
+                [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
         }
     }
 
@@ -145,7 +151,10 @@ private slots:
             auto& c = s.program;
             c.a11 = q[0], c.a12 = q[1], c.b1 = q[2], c.a21 = q[3], c.a22 = q[4], c.b2 = q[5];
             const maps::Affine m{q[0], q[1], q[2], q[3], q[4], q[5]};
-            checkPlane(m, x, y, [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
+            checkPlane(
+                m, x, y, [&] { return ((Real(y) * q[1] + Real(x) * q[0]) + q[2]).value(); },
+                [&] { return ((Real(y) * q[4] + Real(x) * q[3]) + q[5]).value(); },
+                [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
         }
     }
 
@@ -161,7 +170,11 @@ private slots:
             s.runtime.start();
             c.a = varekParameters[row][0], c.b = varekParameters[row][1];
             const maps::Quadratic m{.a = c.a, .b = c.b};
-            checkPlane(m, x, y, [&] { return c.mappax(x, y); }, [&] { return c.mappay(x, y); });
+            const double a = c.a, b = c.b;
+            checkPlane(
+                m, x, y, [&] { return (Real(x) * a + y).value(); },
+                [&] { return (Real(x) * x + b).value(); }, [&] { return c.mappax(x, y); },
+                [&] { return c.mappay(x, y); });
         }
     }
 
@@ -174,8 +187,12 @@ private slots:
             voltaro::statolaboratorio lab;
             lab.teta = teta;
             const maps::Rotation m{.teta = teta};
-            checkPlane(m, x, y, [&] { return voltaro::mappax(lab, x, y); },
-                       [&] { return voltaro::mappay(lab, x, y); });
+            checkPlane(
+                m, x, y,
+                [&] { return (Real(x) * std::cos(teta) - Real(y) * std::sin(teta)).value(); },
+                [&] { return (Real(x) * std::sin(teta) + Real(y) * std::cos(teta)).value(); },
+                [&] { return voltaro::mappax(lab, x, y); },
+                [&] { return voltaro::mappay(lab, x, y); });
         }
     }
 
@@ -200,7 +217,8 @@ private slots:
         QFETCH(double, x);
         for (double a : lineParameters) {
             const maps::Logistic m{.a = a};
-            checkLine(m, x, [&] { return parvola::logistic(a, x); });
+            checkLine(m, x, [&] { return ((Real(x) * a) * (Real(1) - x)).value(); },
+                      [&] { return parvola::logistic(a, x); });
         }
     }
 
@@ -212,16 +230,20 @@ private slots:
         for (double a : lineParameters) {
             s.program.explorer.stato.a = a;
             const maps::Linear m{.a = a};
-            checkLine(m, x, [&] { return s.program.mappa(x); });
+            checkLine(m, x, [&] { return (Real(x) * a).value(); },
+                      [&] { return s.program.mappa(x); });
         }
     }
 
 private:
     bool raised = false;
 
+    // The classic expressions of x' and y', and the program's own map of each.
     template <class M>
     void checkPlane(const M& m, double x, double y, const std::function<double()>& mappax,
-                    const std::function<double()>& mappay)
+                    const std::function<double()>& mappay,
+                    const std::function<double()>& programx,
+                    const std::function<double()>& programy)
     {
         const Outcome cx = outcome(mappax), cy = outcome(mappay);
         raised = raised || !cx || !cy;
@@ -229,20 +251,29 @@ private:
         // has the classic values when both have one, and raises Overflow otherwise.
         const Outcome sx = outcome([&] { return maps::step(m, maps::Point<Real>{x, y}).x.value(); });
         const Outcome sy = outcome([&] { return maps::step(m, maps::Point<Real>{x, y}).y.value(); });
+        // The program's step (x' and then y') behaves alike.
+        const Outcome px = outcome(programx), py = outcome(programy);
         if (cx && cy) {
             COMPARE_OUTCOMES(sx, cx);
             COMPARE_OUTCOMES(sy, cy);
+            COMPARE_OUTCOMES(px, cx);
+            COMPARE_OUTCOMES(py, cy);
         } else {
             QVERIFY(!sx && !sy);
+            QVERIFY(!px && !py);
         }
         compareOtherNumbers(m, x, y, cx, cy);
     }
 
-    template <class M> void checkLine(const M& m, double x, const std::function<double()>& mappa)
+    // The classic expression of x', and the program's own map.
+    template <class M>
+    void checkLine(const M& m, double x, const std::function<double()>& mappa,
+                   const std::function<double()>& program)
     {
         const Outcome c = outcome(mappa);
         raised = raised || !c;
         COMPARE_OUTCOMES(outcome([&] { return maps::step(m, Real(x)).value(); }), c);
+        COMPARE_OUTCOMES(outcome(program), c);
         if (c) {
             QCOMPARE(std::bit_cast<std::uint64_t>(maps::step(m, x)), *c);
             QCOMPARE(std::bit_cast<std::uint64_t>(maps::stepWithDerivative(m, x).x), *c);

@@ -1,0 +1,158 @@
+#include "snapshots.h"
+
+#include "rules.h"
+
+#include "display/controls.h"
+#include "display/conversions.h"
+
+namespace snapshots {
+
+using display::TextBox;
+
+QString version() { return QStringLiteral(DYNLAB_VERSION); }
+
+void readBoxes(const display::Form& form, QMap<QString, QString>& boxes, const QString& prefix)
+{
+    for (const auto& control : form.controls())
+        if (const auto* box = dynamic_cast<const TextBox*>(control.get()))
+            boxes.insert(prefix + box->name(), box->text());
+}
+
+void writeBoxes(display::Runtime& runtime, const lab::Snapshot& s,
+                const std::vector<Entry>& entries)
+{
+    for (const Entry& entry : entries) {
+        QString text;
+        if (const auto it = s.boxes.find(entry.key); it != s.boxes.end())
+            text = *it;
+        else if (entry.value)
+            text = display::numberText(*entry.value);
+        else
+            continue;
+        TextBox* box = entry.box;
+        runtime.raise([box, text] { box->setText(text); });
+    }
+}
+
+QString refusal(const lab::Snapshot& s, const QString& program)
+{
+    if (s.program == program)
+        return {};
+    return QStringLiteral("L'istantanea è di «%1», non di «%2»").arg(s.program, program);
+}
+
+std::optional<double> number(const QMap<QString, double>& map, const QString& key)
+{
+    if (const auto it = map.find(key); it != map.end())
+        return *it;
+    return std::nullopt;
+}
+
+namespace {
+
+// The transient as the box reads it (Val), 0 where it cannot be read.
+double transientOf(const TextBox& box)
+{
+    return readOr([&] { return display::val(box.text()); }, 0.0);
+}
+
+double startOf(const TextBox& box, double current)
+{
+    return readOr([&] { return rules::leggivalore(box.text()); }, current);
+}
+
+std::optional<double> startAt(const lab::Snapshot& s, qsizetype i)
+{
+    if (i < s.start.size())
+        return s.start[i];
+    return std::nullopt;
+}
+
+// The range of the view `window` the snapshot holds: xmin, xmax, ymin or ymax.
+std::optional<double> rangeOf(const lab::Snapshot& s, const QString& window, double lab::View::*end)
+{
+    if (const auto it = s.views.find(window); it != s.views.end())
+        return (*it).*end;
+    return std::nullopt;
+}
+
+std::vector<Entry> rangeEntries(const lab::Snapshot& s, const QString& window, TextBox& xmi,
+                                TextBox& xma, TextBox& ymi, TextBox& yma, TextBox& tma)
+{
+    return {{"xmi", &xmi, rangeOf(s, window, &lab::View::xmin)},
+            {"xma", &xma, rangeOf(s, window, &lab::View::xmax)},
+            {"ymi", &ymi, rangeOf(s, window, &lab::View::ymin)},
+            {"yma", &yma, rangeOf(s, window, &lab::View::ymax)},
+            {"tma", &tma, std::nullopt}};
+}
+
+void append(std::vector<Entry>& to, const std::vector<Entry>& entries)
+{
+    to.insert(to.end(), entries.begin(), entries.end());
+}
+
+} // namespace
+
+lab::Snapshot takePlane(plane::Explorer& e, const QString& program)
+{
+    const plane::statopiano& st = e.stato;
+    const plane::PanelControls& c = e.controls;
+    lab::Snapshot s;
+    s.program = program;
+    s.version = version();
+    s.views.insert(e.pianoxy.name(), lab::View{st.xmin, st.xmax, st.ymin, st.ymax});
+    s.start = {startOf(c.xstart, st.xvecchia), startOf(c.ystart, st.yvecchia)};
+    s.transient = transientOf(c.Transitorio);
+    s.steps = st.iterazione;
+    readBoxes(e.mainpanel, s.boxes);
+    return s;
+}
+
+QString applyPlane(plane::Explorer& e, const lab::Snapshot& s, const QString& program,
+                   const std::vector<Entry>& parameters, const std::vector<Entry>& others)
+{
+    if (QString why = refusal(s, program); !why.isEmpty())
+        return why;
+    const plane::PanelControls& c = e.controls;
+    std::vector<Entry> entries = parameters;
+    append(entries, rangeEntries(s, e.pianoxy.name(), c.xmi, c.xma, c.ymi, c.yma, c.tma));
+    append(entries, others);
+    append(entries, {{"xstart", &c.xstart, startAt(s, 0)},
+                     {"ystart", &c.ystart, startAt(s, 1)},
+                     {"Transitorio", &c.Transitorio, s.transient}});
+    writeBoxes(e.runtime, s, entries);
+    return {};
+}
+
+lab::Snapshot takeLine(line::Explorer& e, const QString& program)
+{
+    const line::statolinea& st = e.stato;
+    const line::PanelControls& c = e.controls;
+    lab::Snapshot s;
+    s.program = program;
+    s.version = version();
+    s.parameters.insert(QStringLiteral("a"), st.a);
+    s.views.insert(e.diagscala.name(), lab::View{st.xmin, st.xmax, st.ymin, st.ymax});
+    s.start = {startOf(c.xstart, st.xvecchia)};
+    s.transient = transientOf(c.Transitorio);
+    s.steps = st.iterazione;
+    readBoxes(e.mainpanel, s.boxes);
+    return s;
+}
+
+QString applyLine(line::Explorer& e, const lab::Snapshot& s, const QString& program,
+                  const std::vector<Entry>& others)
+{
+    if (QString why = refusal(s, program); !why.isEmpty())
+        return why;
+    const line::PanelControls& c = e.controls;
+    std::vector<Entry> entries = {{"para", &c.para, number(s.parameters, "a")}};
+    append(entries, rangeEntries(s, e.diagscala.name(), c.xmi, c.xma, c.ymi, c.yma, c.tma));
+    append(entries, others);
+    append(entries,
+           {{"xstart", &c.xstart, startAt(s, 0)}, {"Transitorio", &c.Transitorio, s.transient}});
+    writeBoxes(e.runtime, s, entries);
+    return {};
+}
+
+} // namespace snapshots
