@@ -8,6 +8,7 @@
 #include "labwindows/finestracicli.h"
 #include "labwindows/finestralyapunov.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -191,8 +192,11 @@ Analisi::~Analisi()
 void Analisi::open(QWidget& window)
 {
     window.show();
-    window.raise();
-    window.activateWindow();
+    // Headless there is no window manager to bring it forward.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        window.raise();
+        window.activateWindow();
+    }
 }
 
 void Analisi::startCycles(int maxPeriod) { startCycles(program_.snapshot(), maxPeriod); }
