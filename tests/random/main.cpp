@@ -180,10 +180,14 @@ int runSession(const ProgramEntry& program, bool italian, const QString& script,
     dog.disarm();
     runtime.attachScript(nullptr);
     // A count beyond int, which the generator puts only last, stops the script as it must.
-    const QString lastLine = QStringLiteral("script line %1: count out of range")
-                                 .arg(script.count(QLatin1Char('\n')) + 1);
-    const bool stoppedByCount = runtime.exitStatus() == 2 && errors.startsWith(lastLine) &&
-                                errors.count(QLatin1Char('\n')) == 1;
+    // One with an exponent beyond the doubles is a number out of range before it is a
+    // count out of range.
+    const QString lastLine =
+        QStringLiteral("script line %1: ").arg(script.count(QLatin1Char('\n')) + 1);
+    const bool stoppedByCount =
+        runtime.exitStatus() == 2 && errors.count(QLatin1Char('\n')) == 1 &&
+        (errors.startsWith(lastLine + QStringLiteral("count out of range")) ||
+         errors.startsWith(lastLine + QStringLiteral("number out of range")));
     if (runtime.exitStatus() != 0 && !stoppedByCount) {
         *why = QStringLiteral("exit status %1\n%2").arg(runtime.exitStatus()).arg(errors);
         return statusFailed;
