@@ -3,6 +3,8 @@
 
 #include "layout.h"
 
+#include "analisi/analisi.h"
+
 namespace pairex {
 
 using namespace display;
@@ -52,6 +54,7 @@ std::vector<MenuDesign> panelMenus()
          {{"stabilitapuntifissi", "stabilità punti fissi"},
           {"bacini", "bacini"},
           {"lc", "&linee critiche"}}},
+        analisi::menu(),
     };
 }
 

@@ -1,5 +1,7 @@
 #include "pairex.h"
 
+#include "snapshot.h"
+
 #include "layout.h"
 
 #include "display/checked.h"
@@ -27,6 +29,10 @@ Pairex::Pairex(display::Runtime& runtime)
                {.panelControls = panelControls(), .panelMenus = panelMenus(), .sizes = sizes}),
       lcform(runtime.declareForm(lcformDesign())), lc(lcform)
 {
+    menuAnalisi = std::make_unique<analisi::Analisi>(
+        analisi::Program{explorer.runtime, explorer.mainpanel, explorer.pianoxy, true,
+                         [this] { return takeSnapshot(*this); }});
+
     display::Form& panel = explorer.mainpanel;
     auto& para11 = find<TextBox>(panel, "para11");
     para11.onChange = [this, &para11] { mu1 = mu2 = rules::leggivalore(para11.text()); };

@@ -5,6 +5,8 @@
 // on the plane-map explorer, with the escape-time basin scan, the critical-lines
 // dialog, a text report of the parameters and pictures of the plot windows.
 
+#include "analisi/analisi.h"
+
 #include "display/checked.h"
 #include "plane/explorer.h"
 
@@ -57,6 +59,11 @@ private:
         display::TextBox &lcxmi, &lcxma, &lcymi, &lcyma, &lcnpor, &lcnpve;
     };
     const LcBoxes lc;
+
+public:
+    // The menu "Analisi": its windows, and the work they run on snapshots of this
+    // program. Made last, once everything a snapshot reads is there.
+    std::unique_ptr<analisi::Analisi> menuAnalisi;
 };
 
 } // namespace pairex

@@ -4,6 +4,8 @@
 
 #include "layout.h"
 
+#include "analisi/analisi.h"
+
 namespace parvola {
 
 using namespace display;
@@ -99,7 +101,8 @@ FormDesign panelDesign()
             },
             {{"file",
               "&File",
-              {{"diagrammbiforcazione", "diagramma biforcazione..."}, {"esci", "&esci"}}}}};
+              {{"diagrammbiforcazione", "diagramma biforcazione..."}, {"esci", "&esci"}}},
+             analisi::menu()}};
 }
 
 FormDesign diagscalaDesign()

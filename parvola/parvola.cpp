@@ -1,5 +1,7 @@
 #include "parvola.h"
 
+#include "snapshot.h"
+
 #include "layout.h"
 
 #include "display/checked.h"
@@ -42,6 +44,10 @@ Parvola::Parvola(Runtime& runtime)
       effek(find<TextBox>(explorer.mainpanel, "effek")),
       effev(find<TextBox>(explorer.mainpanel, "effev")), dialog(datidiagbif)
 {
+    menuAnalisi = std::make_unique<analisi::Analisi>(
+        analisi::Program{explorer.runtime, explorer.mainpanel, explorer.diagscala, false,
+                         [this] { return takeSnapshot(*this); }});
+
     effek.onChange = [this] { orderChanged(); };
     effev.onChange = [this] { vertexCountChanged(); };
     wiring::findMenu(explorer.mainpanel, "diagrammbiforcazione").onClick = [this] { openDialog(); };

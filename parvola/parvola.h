@@ -5,6 +5,8 @@
 // as horizontal lines in the time series, a warning when the orbit runs away, and the
 // bifurcation diagram with its dialog and two narrow columns of the visited values.
 
+#include "analisi/analisi.h"
+
 #include "display/checked.h"
 #include "line/explorer.h"
 
@@ -95,6 +97,11 @@ private:
     // the outermost one gives back.
     int sweeps_ = 0;
     double keptParameter_ = 0.0;
+
+public:
+    // The menu "Analisi": its windows, and the work they run on snapshots of this
+    // program. Made last, once everything a snapshot reads is there.
+    std::unique_ptr<analisi::Analisi> menuAnalisi;
 };
 
 } // namespace parvola

@@ -3,6 +3,8 @@
 
 #include "layout.h"
 
+#include "analisi/analisi.h"
+
 namespace planix {
 
 using namespace display;
@@ -85,6 +87,6 @@ std::vector<ControlDesign> panelControls()
     return c;
 }
 
-std::vector<MenuDesign> panelMenus() { return {plane::fileMenu()}; }
+std::vector<MenuDesign> panelMenus() { return {plane::fileMenu(), analisi::menu()}; }
 
 } // namespace planix

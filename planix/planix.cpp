@@ -1,5 +1,7 @@
 #include "planix.h"
 
+#include "snapshot.h"
+
 #include "layout.h"
 
 #include "display/checked.h"
@@ -20,7 +22,11 @@ Planix::Planix(display::Runtime& runtime)
       para11(explorer.followBox("para11", a11)), para12(explorer.followBox("para12", a12)),
       para21(explorer.followBox("para21", a21)), para22(explorer.followBox("para22", a22)),
       parb1(explorer.followBox("parb1", b1)), parb2(explorer.followBox("parb2", b2))
-{}
+{
+    menuAnalisi = std::make_unique<analisi::Analisi>(
+        analisi::Program{explorer.runtime, explorer.mainpanel, explorer.pianoxy, true,
+                         [this] { return takeSnapshot(*this); }});
+}
 
 double Planix::mappax(double x, double y) const
 {

@@ -3,6 +3,8 @@
 // The affine map of the plane, x' = a11 x + a12 y + b1, y' = a21 x + a22 y + b2,
 // on the plane-map explorer, with a warning when the orbit grows large.
 
+#include "analisi/analisi.h"
+
 #include "plane/explorer.h"
 
 #include "maps/maps.h"
@@ -32,6 +34,11 @@ private:
 
     // The coefficient boxes, in the order the defaults fill them.
     display::TextBox &para11, &para12, &para21, &para22, &parb1, &parb2;
+
+public:
+    // The menu "Analisi": its windows, and the work they run on snapshots of this
+    // program. Made last, once everything a snapshot reads is there.
+    std::unique_ptr<analisi::Analisi> menuAnalisi;
 };
 
 } // namespace planix

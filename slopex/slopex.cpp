@@ -1,5 +1,7 @@
 #include "slopex.h"
 
+#include "snapshot.h"
+
 #include "layout.h"
 
 #include "display/checked.h"
@@ -21,7 +23,11 @@ Slopex::Slopex(display::Runtime& runtime)
                 .mouseReadout = false,
                 .transientBox = line::TransientBox::KeptAsTyped}),
       tmi(explorer.followBox("tmi", tmin))
-{}
+{
+    menuAnalisi = std::make_unique<analisi::Analisi>(
+        analisi::Program{explorer.runtime, explorer.mainpanel, explorer.diagscala, false,
+                         [this] { return takeSnapshot(*this); }});
+}
 
 double Slopex::mappa(double x) const
 {

@@ -3,6 +3,8 @@
 // The linear map of the line, x' = a x, on the line-map explorer in its plainest form:
 // panel, staircase diagram and time series tiling a 1024 x 768 screen.
 
+#include "analisi/analisi.h"
+
 #include "line/explorer.h"
 
 #include "maps/maps.h"
@@ -25,6 +27,11 @@ private:
     double timeAxisStart() const override { return tmin; }
 
     display::TextBox& tmi;
+
+public:
+    // The menu "Analisi": its windows, and the work they run on snapshots of this
+    // program. Made last, once everything a snapshot reads is there.
+    std::unique_ptr<analisi::Analisi> menuAnalisi;
 };
 
 } // namespace slopex

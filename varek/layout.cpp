@@ -1,5 +1,7 @@
 #include "layout.h"
 
+#include "analisi/analisi.h"
+
 namespace varek {
 
 using namespace display;
@@ -48,6 +50,6 @@ std::vector<ControlDesign> panelControls()
     return c;
 }
 
-std::vector<MenuDesign> panelMenus() { return {plane::fileMenu()}; }
+std::vector<MenuDesign> panelMenus() { return {plane::fileMenu(), analisi::menu()}; }
 
 } // namespace varek

@@ -1,5 +1,7 @@
 #include "varek.h"
 
+#include "snapshot.h"
+
 #include "layout.h"
 
 #include "display/conversions.h"
@@ -22,6 +24,10 @@ Varek::Varek(display::Runtime& runtime, const Build& row)
                     row.pixelColour == foreColour ? plane::Settings::ownColour : row.pixelColour}),
       para11(explorer.followBox("para11", a)), para22(explorer.followBox("para22", b))
 {
+    menuAnalisi = std::make_unique<analisi::Analisi>(
+        analisi::Program{explorer.runtime, explorer.mainpanel, explorer.pianoxy, true,
+                         [this] { return takeSnapshot(*this); }});
+
     wiring::find<display::Button>(explorer.mainpanel, "bacino").onClick = [this] {
         tracciabacini();
     };

@@ -4,6 +4,8 @@
 // with the escape-time basin of infinity. One source for four builds that differ only
 // in their row of the builds table.
 
+#include "analisi/analisi.h"
+
 #include "builds.h"
 
 #include "display/checked.h"
@@ -51,6 +53,11 @@ private:
     display::Color startXColour(std::int16_t& contacolore) override;
 
     display::TextBox &para11, &para22;
+
+public:
+    // The menu "Analisi": its windows, and the work they run on snapshots of this
+    // program. Made last, once everything a snapshot reads is there.
+    std::unique_ptr<analisi::Analisi> menuAnalisi;
 };
 
 } // namespace varek

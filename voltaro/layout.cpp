@@ -3,6 +3,8 @@
 
 #include "layout.h"
 
+#include "analisi/analisi.h"
+
 #include "display/panelparts.h"
 #include "display/systemcolors.h"
 
@@ -130,6 +132,7 @@ FormDesign gestioneDesign()
         {"Save",
          "Salva",
          {{"SaveGraf", "Grafico"}, {"SaveLyap", "Esp. di Lyapunov"}, {"UnidimSave", "Uni"}}},
+        analisi::menu(),
     };
     return d;
 }

@@ -1,5 +1,7 @@
 #include "voltaro.h"
 
+#include "snapshot.h"
+
 #include "display/checked.h"
 #include "display/conversions.h"
 
@@ -18,6 +20,9 @@ Voltaro::Voltaro(Runtime& rt, FormDesign gestioneLayout, FormDesign graficoLayou
       grafico(rt.declareForm(std::move(graficoLayout))), panel(gestione), plot(grafico),
       modulo(rt, panel, grafico)
 {
+    menuAnalisi = std::make_unique<analisi::Analisi>(
+        analisi::Program{runtime, gestione, grafico, true, [this] { return takeSnapshot(*this); }});
+
     // No drawing of the lab takes input: what the student does meanwhile waits for its
     // end, in order. Its hand-overs keep the windows live, and let "Esci" through.
     runtime.holdInputDuringEvents({&panel.Stop});

@@ -6,6 +6,8 @@
 // picks that fix them on the plot, the plot's pop-up menu and its pictures. Built on the
 // display layer alone.
 
+#include "analisi/analisi.h"
+
 #include "controls.h"
 #include "layout.h"
 #include "modulo1.h"
@@ -51,6 +53,11 @@ private:
     void pick();
     void initialCondition();
     void saveGraph();
+
+public:
+    // The menu "Analisi": its windows, and the work they run on snapshots of this
+    // program. Made last, once everything a snapshot reads is there.
+    std::unique_ptr<analisi::Analisi> menuAnalisi;
 };
 
 } // namespace voltaro

@@ -243,7 +243,9 @@ int runProgram(int argc, char** argv, const About& about, const ProgramFactory& 
     if (runtime.ended())
         return runtime.exitStatus();
     placeAgainWhenFramed(runtime);
-    return app.exec();
+    const int status = app.exec();
+    runtime.widgetWindows().stopAll(); // however the event loop ended
+    return status;
 }
 
 } // namespace display

@@ -171,6 +171,7 @@ void Runtime::raise(const std::function<void()>& handler)
     if (!handler || ended_)
         return;
     handle(handler);
+    runAfterEvent();
     // What the student did while the outermost event ran comes now.
     if (depth_ == 0 && heldInput_)
         heldInput_->release();
@@ -198,6 +199,18 @@ void Runtime::handle(const std::function<void()>& handler)
         // A fault of the program itself: still no reason to lose the student's work.
         errorBox(QStringLiteral("Errore interno: ") + QString::fromLocal8Bit(e.what()));
     }
+}
+
+void Runtime::afterEachEvent(std::function<void()> hook) { afterEvent_.push_back(std::move(hook)); }
+
+void Runtime::runAfterEvent()
+{
+    if (ended_ || inAfterEvent_)
+        return;
+    inAfterEvent_ = true;
+    const auto done = qScopeGuard([this] { inAfterEvent_ = false; });
+    for (const auto& hook : afterEvent_)
+        hook();
 }
 
 void Runtime::checkStackSpace() const { requireStack(handOverRoom); }
@@ -275,6 +288,10 @@ void Runtime::endProgram(int status)
         status_ = status;
         for (auto& f : forms_)
             f->window()->hide();
+        for (QWidget* w : widgetWindows_.windows())
+            w->hide();
+        // No work outlives the program, whatever it was doing.
+        widgetWindows_.stopAll();
     }
     if (depth_ > 0)
         throw Unwinding{};

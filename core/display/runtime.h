@@ -5,6 +5,7 @@
 
 #include "form.h"
 #include "frontend.h"
+#include "widgetwindows.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -72,7 +73,17 @@ public:
     void popupMenu(MenuEntry& menu);
     void errorBox(const QString& text);
 
-    // Ends the program: every form is unloaded and the handlers in progress end.
+    // The windows built from Qt's widgets (the analysis windows) and the background work
+    // they start, beside the designed forms.
+    WidgetWindows& widgetWindows() { return widgetWindows_; }
+    const WidgetWindows& widgetWindows() const { return widgetWindows_; }
+    // Runs after every event the program handles (at any depth, not within itself),
+    // for what follows the program's state: the analysis windows see whether what they
+    // show is out of date. It must not throw.
+    void afterEachEvent(std::function<void()> hook);
+
+    // Ends the program: every form is unloaded, the background work is cancelled and
+    // waited for, and the handlers in progress end.
     void endProgram(int status = 0);
     bool ended() const { return ended_; }
     int exitStatus() const { return status_; }
@@ -94,6 +105,7 @@ private:
     class HeldInput;
 
     void handle(const std::function<void()>& handler);
+    void runAfterEvent();
     // Runs `show` (a box or a pop-up menu) with the student's input reaching it.
     template <typename F> auto answered(F show);
 
@@ -121,6 +133,9 @@ private:
     std::unique_ptr<HeldInput> heldInput_;
     bool ended_ = false;
     int status_ = 0;
+    WidgetWindows widgetWindows_;
+    std::vector<std::function<void()>> afterEvent_;
+    bool inAfterEvent_ = false;
 };
 
 } // namespace display

@@ -6,8 +6,19 @@
 #include "conversions.h"
 #include "errors.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QColor>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QSpinBox>
+#include <QThread>
 
 #include <cmath>
 #include <limits>
@@ -172,15 +183,18 @@ Form& ScriptDriver::formNamed(const QString& name)
 ScriptDriver::Target ScriptDriver::lookup(const QString& name) const
 {
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot > 0) {
+    if (dot > 0 && runtime_.findForm(name.left(dot))) {
         Form* form = runtime_.findForm(name.left(dot));
-        if (!form)
-            return {};
         const QString inner = name.mid(dot + 1);
         if (Control* c = form->findControl(inner))
             return {form, c, nullptr};
         if (MenuEntry* m = form->findMenu(inner))
             return {form, nullptr, m};
+        return {};
+    }
+    if (dot > 0) {
+        if (QWidget* w = runtime_.widgetWindows().find(name))
+            return {nullptr, nullptr, nullptr, w};
         return {};
     }
     std::vector<Form*> order{&runtime_.startupForm()};
@@ -195,6 +209,8 @@ ScriptDriver::Target ScriptDriver::lookup(const QString& name) const
     }
     if (Form* f = runtime_.findForm(name))
         return {f, nullptr, nullptr};
+    if (QWidget* w = runtime_.widgetWindows().find(name))
+        return {nullptr, nullptr, nullptr, w};
     return {};
 }
 
@@ -203,10 +219,10 @@ ScriptDriver::Target ScriptDriver::resolve(const QString& name)
     if (name.isEmpty())
         fail(QStringLiteral("a name is missing"));
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    if (dot > 0)
+    if (dot > 0 && !runtime_.widgetWindows().window(name.left(dot)))
         formNamed(name.left(dot));
     const Target found = lookup(name);
-    if (!found.form)
+    if (!found.form && !found.widget)
         fail(QStringLiteral("no control named ") + name);
     return found;
 }
@@ -237,6 +253,8 @@ std::span<const ScriptDriver::Command> ScriptDriver::commands()
          &ScriptDriver::pixel},
         {"geometry", "F", "prints F: left top width height, in twips (15 to a pixel)",
          &ScriptDriver::geometry},
+        {"wait", "[S]", "waits until background work has ended (at most S seconds, default 60)",
+         &ScriptDriver::wait},
     };
     return table;
 }
@@ -261,10 +279,20 @@ void ScriptDriver::execute(const QString& command, const QString& rest)
     fail(QStringLiteral("unknown command ") + command);
 }
 
-TextBox* ScriptDriver::enabledTextBox(const QString& rest, QString& text)
+TextBox* ScriptDriver::enabledTextBox(const QString& rest, QString& text, QLineEdit** edit)
 {
     const QString name = firstWord(rest, &text);
-    auto* box = dynamic_cast<TextBox*>(resolve(name).control);
+    const Target t = resolve(name);
+    if (t.widget) {
+        auto* line = qobject_cast<QLineEdit*>(t.widget);
+        if (!line || !edit)
+            fail(name + QStringLiteral(" is not a text box"));
+        // Input reaches neither a disabled box nor one the student cannot type in.
+        if (line->isEnabled() && !line->isReadOnly())
+            *edit = line;
+        return nullptr;
+    }
+    auto* box = dynamic_cast<TextBox*>(t.control);
     if (!box)
         fail(name + QStringLiteral(" is not a text box"));
     return box->enabled() ? box : nullptr;
@@ -273,21 +301,30 @@ TextBox* ScriptDriver::enabledTextBox(const QString& rest, QString& text)
 void ScriptDriver::setText(const QString& rest)
 {
     QString text;
-    if (TextBox* box = enabledTextBox(rest, text))
+    QLineEdit* edit = nullptr;
+    if (TextBox* box = enabledTextBox(rest, text, &edit))
         runtime_.raise([&] { box->setText(text); });
+    else if (edit)
+        editLine(*edit, QStringLiteral("set"), text);
 }
 
 void ScriptDriver::typeText(const QString& rest)
 {
     QString text;
-    if (TextBox* box = enabledTextBox(rest, text))
+    QLineEdit* edit = nullptr;
+    if (TextBox* box = enabledTextBox(rest, text, &edit))
         box->type(text);
+    else if (edit)
+        editLine(*edit, QStringLiteral("type"), text);
 }
 
 void ScriptDriver::backspaces(const QString& rest)
 {
     QString text;
-    TextBox* box = enabledTextBox(rest, text);
+    QLineEdit* edit = nullptr;
+    TextBox* box = enabledTextBox(rest, text, &edit);
+    if (edit)
+        editLine(*edit, QStringLiteral("back"), text);
     if (!box)
         return;
     const int n = text.trimmed().isEmpty() ? 1 : count(text);
@@ -300,7 +337,9 @@ void ScriptDriver::click(const QString& rest)
 {
     const QString name = firstWord(rest, nullptr);
     const Target t = resolve(name);
-    if (t.menu) {
+    if (t.widget) {
+        clickWidget(*t.widget, name);
+    } else if (t.menu) {
         if (t.menu->enabled())
             t.menu->click();
     } else if (auto* button = dynamic_cast<Button*>(t.control)) {
@@ -320,7 +359,9 @@ void ScriptDriver::value(const QString& rest)
     const QString name = firstWord(rest, &text);
     const Target t = resolve(name);
     const int value = count(text);
-    if (auto* box = dynamic_cast<CheckBox*>(t.control)) {
+    if (t.widget) {
+        valueOfWidget(*t.widget, name, value);
+    } else if (auto* box = dynamic_cast<CheckBox*>(t.control)) {
         if (box->enabled())
             runtime_.raise([&] { box->setValue(value); });
     } else if (auto* bar = dynamic_cast<ScrollBar*>(t.control)) {
@@ -376,7 +417,10 @@ void ScriptDriver::print(const QString& rest)
     runtime_.raise([&] {
         QString shown;
         bool enabled = true;
-        if (t.menu) {
+        if (t.widget) {
+            shown = widgetText(*t.widget, name);
+            enabled = t.widget->isEnabled();
+        } else if (t.menu) {
             shown = t.menu->printedText();
             enabled = t.menu->enabled();
         } else if (t.control) {
@@ -394,6 +438,9 @@ void ScriptDriver::pixel(const QString& rest)
 {
     QStringList args;
     const QString name = firstWord(rest, nullptr);
+    if (!runtime_.findForm(name))
+        if (QWidget* window = runtime_.widgetWindows().window(name))
+            return pixelOfWidget(*window, rest);
     Form& form = formAndWords(rest, 2, "pixel needs a plot window, X and Y", args);
     if (!form.isPlot())
         fail(QStringLiteral("pixel needs a plot window, X and Y"));
@@ -418,6 +465,127 @@ void ScriptDriver::geometry(const QString& rest)
                  .arg(form.top())
                  .arg(form.width())
                  .arg(form.height()));
+    });
+}
+
+void ScriptDriver::wait(const QString& rest)
+{
+    const double limit = rest.trimmed().isEmpty() ? 60.0 : number(rest);
+    if (!(limit >= 0.0))
+        fail(QStringLiteral("wait needs a time limit of 0 seconds or more: ") + rest);
+    QElapsedTimer waited;
+    waited.start();
+    // The results of the work reach the windows through the event loop, so it runs
+    // meanwhile; the work counts as busy until its end has been delivered.
+    while (!runtime_.ended() && runtime_.widgetWindows().busy()) {
+        if (double(waited.elapsed()) > limit * 1000.0)
+            fail(QStringLiteral("background work still running after %1 s")
+                     .arg(rest.trimmed().isEmpty() ? QStringLiteral("60") : rest.trimmed()));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (runtime_.widgetWindows().busy())
+            QThread::msleep(2);
+    }
+}
+
+void ScriptDriver::editLine(QLineEdit& edit, const QString& command, const QString& text)
+{
+    if (command == QLatin1String("set")) {
+        runtime_.raise([&] { edit.setText(text); });
+    } else if (command == QLatin1String("type")) {
+        for (const QChar c : text) {
+            if (runtime_.ended())
+                return;
+            runtime_.raise([&] {
+                edit.end(false);
+                edit.insert(QString(c));
+            });
+        }
+    } else {
+        const int n = text.trimmed().isEmpty() ? 1 : count(text);
+        for (int i = 0; i < n && !runtime_.ended() && !edit.text().isEmpty(); ++i)
+            runtime_.raise([&] {
+                edit.end(false);
+                edit.backspace();
+            });
+    }
+}
+
+void ScriptDriver::clickWidget(QWidget& widget, const QString& name)
+{
+    auto* button = qobject_cast<QAbstractButton*>(&widget);
+    if (!button)
+        fail(name + QStringLiteral(" cannot be clicked"));
+    if (button->isEnabled())
+        runtime_.raise([&] { button->click(); });
+}
+
+void ScriptDriver::valueOfWidget(QWidget& widget, const QString& name, int value)
+{
+    if (!widget.isEnabled())
+        return;
+    if (auto* box = qobject_cast<QCheckBox*>(&widget))
+        runtime_.raise([&] { box->setChecked(value != 0); });
+    else if (auto* combo = qobject_cast<QComboBox*>(&widget))
+        runtime_.raise([&] {
+            if (value < 0 || value >= combo->count())
+                raiseInvalidArgument();
+            combo->setCurrentIndex(value);
+        });
+    else if (auto* spin = qobject_cast<QSpinBox*>(&widget))
+        runtime_.raise([&] {
+            if (value < spin->minimum() || value > spin->maximum())
+                raiseInvalidArgument();
+            spin->setValue(value);
+        });
+    else
+        fail(name + QStringLiteral(" has no Value"));
+}
+
+// What `print` shows of a widget: its registered printer's text, else its own text,
+// caption or title. A printer's text of several lines prints them one under another.
+QString ScriptDriver::widgetText(QWidget& widget, const QString& name)
+{
+    if (const auto printer = runtime_.widgetWindows().printer(&widget)) {
+        QString text = printer();
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        return text;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(&widget))
+        return edit->text();
+    if (auto* label = qobject_cast<QLabel*>(&widget))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget))
+        return button->text();
+    if (auto* box = qobject_cast<QComboBox*>(&widget))
+        return box->currentText();
+    if (auto* spin = qobject_cast<QSpinBox*>(&widget))
+        return spin->text();
+    if (widget.isWindow())
+        return widget.windowTitle();
+    err_(QStringLiteral("script line %1: %2 shows no text").arg(current_).arg(name));
+    runtime_.endProgram(2);
+    return {};
+}
+
+void ScriptDriver::pixelOfWidget(QWidget& window, const QString& rest)
+{
+    QString text;
+    const QString name = firstWord(rest, &text);
+    const QStringList args = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (args.size() != 2)
+        fail(QStringLiteral("pixel needs a plot window, X and Y"));
+    const double x = number(args[0]), y = number(args[1]);
+    runtime_.raise([&] {
+        // The window as it shows now, in its own pixels; white outside it.
+        const QImage image = window.grab().toImage();
+        const double ratio = image.devicePixelRatio();
+        QColor colour(Qt::white);
+        const double px = std::floor(x * ratio), py = std::floor(y * ratio);
+        if (px >= 0.0 && py >= 0.0 && px < image.width() && py < image.height())
+            colour = image.pixelColor(int(px), int(py));
+        out_(QStringLiteral("%1 (%2, %3): %4")
+                 .arg(name, args[0], args[1], colour.name(QColor::HexRgb).toUpper()));
     });
 }
 

@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+class QLineEdit;
+
 #include <deque>
 #include <functional>
 #include <optional>
@@ -62,10 +65,13 @@ private:
         int number = 0;
         QString text;
     };
+    // A form's control or menu entry, a form, or else a widget of a window built from
+    // Qt's widgets (or that window itself).
     struct Target {
         Form* form = nullptr;
         Control* control = nullptr;
         MenuEntry* menu = nullptr;
+        QWidget* widget = nullptr;
     };
     struct Answer {
         enum Kind { Text, Default, Cancel } kind;
@@ -107,14 +113,23 @@ private:
     void print(const QString& rest);
     void pixel(const QString& rest);
     void geometry(const QString& rest);
+    void wait(const QString& rest);
+
+    // The widget windows' part of the commands.
+    void editLine(QLineEdit& edit, const QString& command, const QString& text);
+    void clickWidget(QWidget& widget, const QString& name);
+    void valueOfWidget(QWidget& widget, const QString& name, int value);
+    QString widgetText(QWidget& widget, const QString& name);
+    void pixelOfWidget(QWidget& window, const QString& rest);
 
     // The control, menu entry or form a name stands for; null parts when there is none.
     Target lookup(const QString& name) const;
     // The same, or the script fails naming what is missing.
     Target resolve(const QString& name);
     // The text box named first in `rest`, the rest of the line in `text`; null when it
-    // is disabled, where input does not reach it.
-    TextBox* enabledTextBox(const QString& rest, QString& text);
+    // is disabled, where input does not reach it, or when the name is a widget's line
+    // edit, which `edit` then holds.
+    TextBox* enabledTextBox(const QString& rest, QString& text, QLineEdit** edit = nullptr);
     // The form named first in `rest` and the `count` words after it, as `move`, `press`
     // and `pixel` take them; else the script fails with `usage`.
     Form& formAndWords(const QString& rest, int count, const char* usage, QStringList& words);

@@ -12,6 +12,15 @@ QWidget* WidgetWindows::window(const QString& name) const
     return nullptr;
 }
 
+std::vector<QWidget*> WidgetWindows::windows() const
+{
+    std::vector<QWidget*> all;
+    for (const QPointer<QWidget>& w : windows_)
+        if (w)
+            all.push_back(w);
+    return all;
+}
+
 QWidget* WidgetWindows::find(const QString& name) const
 {
     const qsizetype dot = name.indexOf(QLatin1Char('.'));

@@ -24,6 +24,8 @@ public:
     // found, in the order they were added); `window.widget` picks one in that window.
     QWidget* find(const QString& name) const;
     QWidget* window(const QString& name) const;
+    // Every window still there, in the order they were added.
+    std::vector<QWidget*> windows() const;
 
     // What `print` shows for a widget whose text is not its own (a table: its rows).
     void setPrinter(QWidget* widget, std::function<QString()> printer);

@@ -2,6 +2,11 @@
 
 #include "display/runtime.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+
 #include <cmath>
 #include <iterator>
 #include <random>
@@ -82,7 +87,7 @@ private:
     QString command()
     {
         // Weights: boxes and buttons are what a student mostly touches.
-        static constexpr int weights[] = {30, 5, 3, 18, 5, 3, 6, 6, 3, 6, 6, 5, 3, 2, 1, 4};
+        static constexpr int weights[] = {30, 5, 3, 18, 5, 3, 6, 6, 3, 6, 6, 5, 3, 2, 1, 4, 2, 4};
         int total = 0;
         for (int w : weights)
             total += w;
@@ -166,14 +171,64 @@ private:
             for (const auto& f : inv_.forms)
                 if (f.plot)
                     plots.push_back(f.name);
+            for (const QString& w : inv_.widgetWindows)
+                plots.push_back(w);
             if (plots.empty())
                 return {};
             return QStringLiteral("pixel %1 %2 %3").arg(pick(plots), coordinate(), coordinate());
         }
         case 14:
             return QStringLiteral("geometry ") + pick(inv_.forms).name;
-        default:
+        case 15:
             return scenario();
+        case 16: // until the background work has ended
+            return QStringLiteral("wait");
+        default:
+            return analysis();
+        }
+    }
+
+    // The analysis windows opened and set to work, with input arriving while they
+    // compute: a parameter typed, a second press, the marks, a Reset.
+    QString analysis()
+    {
+        if (inv_.analysisEntries.isEmpty())
+            return {};
+        const QString open =
+            QStringLiteral("click ") + pick(inv_.analysisEntries) + QLatin1Char('\n');
+        const bool textBoxes = !inv_.textBoxes.isEmpty();
+        switch (below(8)) {
+        case 0:
+            return open + QStringLiteral("click finestracicli.calcola");
+        case 1:
+            return open + QStringLiteral("set finestracicli.periodomassimo ") + count(18) +
+                   QStringLiteral("\nclick finestracicli.calcola");
+        case 2:
+            return open + QStringLiteral("click finestracicli.calcola\nwait\n"
+                                         "click finestracicli.segna\nprint tabellacicli");
+        case 3:
+            return open + QStringLiteral("click finestralyapunov.calcolalyap");
+        case 4:
+            return open + QStringLiteral("set finestralyapunov.passi ") +
+                   (chance(0.5) ? count(100000) : text()) +
+                   QStringLiteral("\nclick finestralyapunov.calcolalyap");
+        case 5: // a second press restarts
+            return open + QStringLiteral("click finestracicli.calcola\nclick "
+                                         "finestracicli.calcola\nclick "
+                                         "finestralyapunov.calcolalyap\nclick "
+                                         "finestralyapunov.calcolalyap");
+        case 6: // an input of the computation changes while it runs
+            if (!textBoxes)
+                return {};
+            return open +
+                   QStringLiteral("click finestracicli.calcola\nclick "
+                                  "finestralyapunov.calcolalyap\nset ") +
+                   pick(inv_.textBoxes) + QLatin1Char(' ') + text();
+        default:
+            return open +
+                   QStringLiteral("click finestracicli.calcola\nwait\nclick "
+                                  "finestracicli.segna\nidle ") +
+                   count(300);
         }
     }
 
@@ -434,6 +489,30 @@ Inventory inventoryOf(display::Runtime& runtime)
                     addMenu(*e, f, into);
         }
     }
+    // The analysis windows: their boxes, buttons and what they show.
+    for (QWidget* window : runtime.widgetWindows().windows()) {
+        const QString w = window->objectName();
+        inv.widgetWindows << w;
+        inv.readable << w;
+        for (QWidget* child : window->findChildren<QWidget*>()) {
+            const QString name = child->objectName();
+            if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+                continue;
+            const QString full = w + QLatin1Char('.') + name;
+            if (qobject_cast<QLineEdit*>(child)) {
+                inv.textBoxes << full;
+                inv.readable << full;
+            } else if (qobject_cast<QAbstractButton*>(child)) {
+                inv.buttons << full;
+                inv.readable << full;
+            } else if (qobject_cast<QLabel*>(child) || runtime.widgetWindows().printer(child)) {
+                inv.readable << full;
+            }
+        }
+    }
+    for (const QString& entry : inv.menuEntries)
+        if (entry.endsWith(QLatin1String(".cicli")) || entry.endsWith(QLatin1String(".lyapunov")))
+            inv.analysisEntries << entry;
     // A pop-up entry is chosen by its bare name.
     for (QString& e : inv.popupEntries)
         e = e.mid(e.indexOf(QLatin1Char('.')) + 1);

@@ -26,6 +26,11 @@ struct Inventory {
     QStringList textBoxes, buttons, checkBoxes, scrollBars, readable;
     QStringList menuEntries;  // entries of the menu bars, submenus included
     QStringList popupEntries; // entries of the hidden menus shown at the pointer
+    // The windows built from Qt's widgets (the analysis windows), whose boxes, buttons
+    // and readable widgets join the lists above; their pictures are read by `pixel`.
+    QStringList widgetWindows;
+    // The entries that open them, with which their own scenarios start.
+    QStringList analysisEntries;
 };
 
 // Walks the declared forms of a program that has been made but not necessarily started.

@@ -179,9 +179,11 @@ int runSession(const ProgramEntry& program, bool italian, const QString& script,
     driver.runToEnd();
     dog.disarm();
     runtime.attachScript(nullptr);
-    // A count beyond int, which the generator puts only last, stops the script as it must:
-    // as a count out of range, or, beyond the doubles too, as a number out of range.
-    const QString lastLine = QStringLiteral("script line %1: ").arg(script.count(QLatin1Char('\n')) + 1);
+    // A count beyond int, which the generator puts only last, stops the script as it must.
+    // One with an exponent beyond the doubles is a number out of range before it is a
+    // count out of range.
+    const QString lastLine =
+        QStringLiteral("script line %1: ").arg(script.count(QLatin1Char('\n')) + 1);
     const bool stoppedByCount =
         runtime.exitStatus() == 2 && errors.count(QLatin1Char('\n')) == 1 &&
         (errors.startsWith(lastLine + QStringLiteral("count out of range")) ||

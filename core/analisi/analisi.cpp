@@ -1,0 +1,339 @@
+#include "analisi.h"
+
+#include "display/conversions.h"
+#include "display/form.h"
+#include "display/runtime.h"
+#include "lab/anymap.h"
+#include "lab/jobs.h"
+#include "labwindows/finestracicli.h"
+#include "labwindows/finestralyapunov.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableView>
+
+#include <cmath>
+#include <limits>
+
+namespace analisi {
+
+namespace {
+
+// The marks of segna: red, a disc for an attracting orbit and a ring for the rest,
+// this many pixels across from the centre.
+constexpr display::Color markColour = display::rgb(255, 0, 0);
+constexpr double markRadius = 4.0;
+
+QString text(double value) { return display::numberText(value); }
+
+// Equal as inputs: a NaN that stays a NaN is no change.
+bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+bool sameParameters(const QMap<QString, double>& a, const QMap<QString, double>& b)
+{
+    if (a.keys() != b.keys())
+        return false;
+    for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend(); ++i, ++j)
+        if (!same(i.value(), j.value()))
+            return false;
+    return true;
+}
+
+bool sameView(const lab::View& a, const lab::View& b)
+{
+    return same(a.xmin, b.xmin) && same(a.xmax, b.xmax) && same(a.ymin, b.ymin) &&
+           same(a.ymax, b.ymax);
+}
+
+bool sameStart(const QList<double>& a, const QList<double>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!same(a[i], b[i]))
+            return false;
+    return true;
+}
+
+QString progressText(int done, int total)
+{
+    return QStringLiteral("Calcolo in corso: %1 di %2").arg(done).arg(total);
+}
+
+// The start of the exponents' orbit: the panel's start point after its transient.
+lab::LyapunovSettings lyapunovSettings(const lab::Snapshot& snapshot, qint64 steps)
+{
+    lab::LyapunovSettings settings;
+    settings.start.x = snapshot.start.value(0);
+    settings.start.y = snapshot.start.value(1);
+    const double transient = std::floor(snapshot.transient);
+    settings.transient = transient > 0.0 ? qint64(std::fmin(transient, 9.0e18)) : 0;
+    settings.steps = steps;
+    return settings;
+}
+
+} // namespace
+
+display::MenuDesign menu()
+{
+    return {QStringLiteral("analisi"),
+            QStringLiteral("Analisi"),
+            {{QStringLiteral("cicli"), QStringLiteral("Cicli e stabilità")},
+             {QStringLiteral("lyapunov"), QStringLiteral("Esponenti di Lyapunov")}}};
+}
+
+QString pointText(const maps::Point<double>& point, bool planeMap)
+{
+    if (!planeMap)
+        return text(point.x);
+    return QStringLiteral("(%1, %2)").arg(text(point.x), text(point.y));
+}
+
+QString multiplierText(const lab::Cycle& cycle, bool planeMap)
+{
+    if (!planeMap)
+        return text(cycle.multiplier);
+    const std::complex<double> l1 = cycle.eigenvalues[0], l2 = cycle.eigenvalues[1];
+    if (l1.imag() != 0.0)
+        return QStringLiteral("%1 ± %2 i").arg(text(l1.real()), text(std::fabs(l1.imag())));
+    return QStringLiteral("%1; %2").arg(text(l1.real()), text(l2.real()));
+}
+
+QString cyclesStatus(const lab::CycleReport& report)
+{
+    QStringList degenerate;
+    for (const lab::Degenerate& d : report.degenerate)
+        degenerate << lab::degenerateText(d);
+    const qsizetype n = report.cycles.size();
+    QString found =
+        n == 1 ? QStringLiteral("Trovato 1 ciclo") : QStringLiteral("Trovati %1 cicli").arg(n);
+    if (!report.complete)
+        found += QStringLiteral("; l'elenco può essere incompleto");
+    if (degenerate.isEmpty())
+        return found;
+    // A continuum is no list: said instead of the count, or beside the orbits found at
+    // the periods where there is none.
+    const QString continua = degenerate.join(QStringLiteral("; "));
+    return n == 0 ? continua : found + QStringLiteral("; ") + continua;
+}
+
+Analisi::Analisi(Program program)
+    : program_(std::move(program)), cicli_(std::make_unique<labwindows::FinestraCicli>()),
+      lyapunov_(std::make_unique<labwindows::FinestraLyapunov>(program_.planeMap)),
+      cyclesRunner_(std::make_unique<lab::JobRunner>()),
+      lyapunovRunner_(std::make_unique<lab::JobRunner>())
+{
+    display::Runtime& rt = program_.runtime;
+    display::WidgetWindows& windows = rt.widgetWindows();
+    windows.add(cicli_.get());
+    windows.add(lyapunov_.get());
+    windows.setPrinter(cicli_->tabella(), [w = cicli_.get()] { return w->printedTable(); });
+    for (lab::JobRunner* runner : {cyclesRunner_.get(), lyapunovRunner_.get()}) {
+        const QPointer<lab::JobRunner> r(runner);
+        windows.addWork([r] { return r && r->busy(); },
+                        [r] {
+                            if (r)
+                                r->cancelAndWait();
+                        });
+    }
+
+    const auto errorBox = [&rt](const QString& message) { rt.errorBox(message); };
+    cicli_->setErrorHandler(errorBox);
+    lyapunov_->setErrorHandler(errorBox);
+    lyapunov_->setNumberFormatter([](double value) { return text(value); });
+
+    // Every event of these windows is an event of the program: an error in it is the
+    // runtime's error box, and abandons that event alone.
+    program_.panel.wire<display::MenuEntry>(QStringLiteral("cicli")).onClick = [this] {
+        open(*cicli_);
+    };
+    program_.panel.wire<display::MenuEntry>(QStringLiteral("lyapunov")).onClick = [this] {
+        open(*lyapunov_);
+    };
+    QObject::connect(
+        cicli_.get(), &labwindows::FinestraCicli::calcolaRequested, cicli_.get(),
+        [this](int maxPeriod) { program_.runtime.raise([&] { startCycles(maxPeriod); }); });
+    QObject::connect(cicli_.get(), &labwindows::FinestraCicli::segnaRequested, cicli_.get(),
+                     [this] { program_.runtime.raise([&] { segna(); }); });
+    QObject::connect(
+        lyapunov_.get(), &labwindows::FinestraLyapunov::calcolaRequested, lyapunov_.get(),
+        [this](qint64 steps) { program_.runtime.raise([&] { startLyapunov(steps); }); });
+
+    QObject::connect(
+        cyclesRunner_.get(), &lab::JobRunner::progress, cicli_.get(),
+        [this](quint64, int done, int total) { cicli_->setStatus(progressText(done, total)); });
+    QObject::connect(cyclesRunner_.get(), &lab::JobRunner::finished, cicli_.get(),
+                     [this](quint64, const QVariant& result) {
+                         const auto report = result.value<lab::CycleReport>();
+                         program_.runtime.raise([&] { showCycles(report); });
+                     });
+    QObject::connect(
+        lyapunovRunner_.get(), &lab::JobRunner::progress, lyapunov_.get(),
+        [this](quint64, int done, int total) { lyapunov_->setStatus(progressText(done, total)); });
+    QObject::connect(lyapunovRunner_.get(), &lab::JobRunner::finished, lyapunov_.get(),
+                     [this](quint64, const QVariant& result) {
+                         const auto found = result.value<lab::LyapunovResult>();
+                         program_.runtime.raise([&] { showLyapunov(found); });
+                     });
+
+    rt.afterEachEvent([this] { followProgram(); });
+}
+
+// The runners go first: their jobs are cancelled and waited for while the windows that
+// would show their results are still there.
+Analisi::~Analisi()
+{
+    cyclesRunner_.reset();
+    lyapunovRunner_.reset();
+}
+
+void Analisi::open(QWidget& window)
+{
+    window.show();
+    // Headless there is no window manager to bring it forward.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        window.raise();
+        window.activateWindow();
+    }
+}
+
+void Analisi::startCycles(int maxPeriod) { startCycles(program_.snapshot(), maxPeriod); }
+
+void Analisi::startCycles(const lab::Snapshot& snapshot, int maxPeriod)
+{
+    cyclesInputs_ = CyclesInputs{snapshot, maxPeriod};
+    shownCycles_.reset();
+    cicli_->setRows({});
+    QString error;
+    const std::optional<lab::AnyMap> map = lab::mapOf(snapshot, &error);
+    if (!map) {
+        cyclesRunner_->cancel();
+        cicli_->setStatus(error);
+        return;
+    }
+    const lab::View view = snapshot.views.value(program_.plot.name());
+    cicli_->setStatus(QStringLiteral("Calcolo in corso"));
+    cyclesRunner_->start([map = *map, view, maxPeriod](lab::Control& control) {
+        return QVariant::fromValue(lab::findCycles(map, view, maxPeriod, control));
+    });
+}
+
+void Analisi::showCycles(const lab::CycleReport& report)
+{
+    QVector<labwindows::CycleRow> rows;
+    for (const lab::Cycle& cycle : report.cycles) {
+        QStringList points;
+        for (const maps::Point<double>& p : cycle.points)
+            points << pointText(p, program_.planeMap);
+        rows.push_back({text(cycle.period), points.join(QStringLiteral("; ")),
+                        multiplierText(cycle, program_.planeMap), lab::kindText(cycle.kind)});
+    }
+    cicli_->setRows(std::move(rows));
+    cicli_->setStatus(cyclesStatus(report));
+    shownCycles_ = report;
+}
+
+// The marks go on the plot's persistent picture, as the program's own drawing does, so
+// that the next Reset, which clears the picture, clears them too.
+void Analisi::segna()
+{
+    if (!shownCycles_)
+        return;
+    display::Form& plot = program_.plot;
+    const display::ScaleMapping mapping = plot.picture().mapping();
+    display::Surface::Marker marker = plot.marker(markColour);
+    for (const lab::Cycle& cycle : shownCycles_->cycles) {
+        const bool filled = cycle.kind == lab::Kind::Attrattivo;
+        for (const maps::Point<double>& p : cycle.points) {
+            // A line map's point sits on the staircase's diagonal.
+            const QPointF centre = mapping.toPixel(p.x, program_.planeMap ? p.y : p.x);
+            if (!(std::fabs(centre.x()) < 1e6 && std::fabs(centre.y()) < 1e6))
+                continue;
+            const int cx = int(std::floor(centre.x())), cy = int(std::floor(centre.y()));
+            const int r = int(markRadius);
+            for (int dy = -r; dy <= r; ++dy)
+                for (int dx = -r; dx <= r; ++dx) {
+                    const double d = std::hypot(double(dx), double(dy));
+                    if (d <= markRadius + 0.5 && (filled || d >= markRadius - 1.0))
+                        marker.markPixel(cx + dx, cy + dy);
+                }
+        }
+    }
+}
+
+void Analisi::startLyapunov(qint64 steps) { startLyapunov(program_.snapshot(), steps); }
+
+void Analisi::startLyapunov(const lab::Snapshot& snapshot, qint64 steps)
+{
+    lyapunovInputs_ = LyapunovInputs{snapshot, steps};
+    lyapunov_->clearResults();
+    QString error;
+    const std::optional<lab::AnyMap> map = lab::mapOf(snapshot, &error);
+    if (!map) {
+        lyapunovRunner_->cancel();
+        lyapunov_->setStatus(error);
+        return;
+    }
+    const lab::LyapunovSettings settings = lyapunovSettings(snapshot, steps);
+    lyapunov_->setStatus(QStringLiteral("Calcolo in corso"));
+    lyapunovRunner_->start([map = *map, settings](lab::Control& control) {
+        return QVariant::fromValue(lab::lyapunov(map, settings, control));
+    });
+}
+
+void Analisi::showLyapunov(const lab::LyapunovResult& result)
+{
+    std::vector<QPointF> first, second;
+    for (const lab::LyapunovSample& s : result.series) {
+        first.emplace_back(double(s.step), s.lambda1);
+        if (program_.planeMap)
+            second.emplace_back(double(s.step), s.lambda2);
+    }
+    lyapunov_->setSeries(std::move(first), std::move(second));
+    if (result.escapedAt) {
+        const QString message =
+            QStringLiteral("L'orbita diverge al passo %1: esponenti non calcolabili")
+                .arg(*result.escapedAt);
+        lyapunov_->setStatus(message);
+        program_.runtime.errorBox(message);
+        return;
+    }
+    lyapunov_->setLambda1(text(result.lambda1));
+    if (program_.planeMap)
+        lyapunov_->setLambda2(text(result.lambda2));
+    lyapunov_->setStatus(QStringLiteral("Esponenti dopo %1 passi").arg(result.measured));
+}
+
+void Analisi::followProgram()
+{
+    if (!cyclesInputs_ && !lyapunovInputs_)
+        return;
+    // Only what the student sees, or waits for, is kept up to date.
+    const bool cycles = cyclesInputs_ && cicli_->isVisible();
+    const bool exponents = lyapunovInputs_ && lyapunov_->isVisible();
+    if (!cycles && !exponents)
+        return;
+    lab::Snapshot now;
+    try {
+        now = program_.snapshot();
+    } catch (...) {
+        return; // a panel that cannot be read now is read again after the next event
+    }
+    const QString plot = program_.plot.name();
+    if (cycles) {
+        const lab::Snapshot& used = cyclesInputs_->snapshot;
+        if (!sameParameters(used.parameters, now.parameters) ||
+            !sameView(used.views.value(plot), now.views.value(plot)))
+            startCycles(now, cyclesInputs_->maxPeriod);
+    }
+    if (exponents) {
+        const lab::Snapshot& used = lyapunovInputs_->snapshot;
+        if (!sameParameters(used.parameters, now.parameters) || !sameStart(used.start, now.start) ||
+            !same(used.transient, now.transient))
+            startLyapunov(now, lyapunovInputs_->steps);
+    }
+}
+
+} // namespace analisi

@@ -1,0 +1,99 @@
+#pragma once
+
+// The menu "Analisi" of every program: "Cicli e stabilità" opens the window of the
+// periodic orbits of the current map, "Esponenti di Lyapunov" that of the exponents of
+// the current orbit. The program hands over its runtime, its panel, the plot where the
+// orbits are marked, and how to take a snapshot of itself; the computations run in the
+// background on snapshots, never on the panel's live state, and start again by
+// themselves when an input they used changes.
+
+#include "display/design.h"
+#include "lab/cycles.h"
+#include "lab/lyapunov.h"
+#include "lab/snapshot.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace display {
+class Form;
+class Runtime;
+} // namespace display
+
+namespace lab {
+class JobRunner;
+}
+
+namespace labwindows {
+class FinestraCicli;
+class FinestraLyapunov;
+} // namespace labwindows
+
+namespace analisi {
+
+// The top-level menu "Analisi" (analisi), with "Cicli e stabilità" (cicli) and
+// "Esponenti di Lyapunov" (lyapunov), to follow a panel's own menus.
+display::MenuDesign menu();
+
+// What a program hands over.
+struct Program {
+    display::Runtime& runtime;
+    display::Form& panel; // holds the menu "Analisi"
+    display::Form& plot;  // the phase plane, the staircase or voltaro's Grafico
+    bool planeMap = true;
+    std::function<lab::Snapshot()> snapshot;
+};
+
+class Analisi {
+public:
+    explicit Analisi(Program program);
+    ~Analisi();
+    Analisi(const Analisi&) = delete;
+    Analisi& operator=(const Analisi&) = delete;
+
+    labwindows::FinestraCicli& cicli() const { return *cicli_; }
+    labwindows::FinestraLyapunov& lyapunovWindow() const { return *lyapunov_; }
+
+private:
+    // What a computation was started on, to tell later whether it is out of date.
+    struct CyclesInputs {
+        lab::Snapshot snapshot;
+        int maxPeriod = 0;
+    };
+    struct LyapunovInputs {
+        lab::Snapshot snapshot;
+        qint64 steps = 0;
+    };
+
+    void open(QWidget& window);
+    void startCycles(int maxPeriod);
+    void startCycles(const lab::Snapshot& snapshot, int maxPeriod);
+    void showCycles(const lab::CycleReport& report);
+    void segna();
+    void startLyapunov(qint64 steps);
+    void startLyapunov(const lab::Snapshot& snapshot, qint64 steps);
+    void showLyapunov(const lab::LyapunovResult& result);
+    // After every event: what is shown, or computed, on inputs that have changed since
+    // starts again on the new ones.
+    void followProgram();
+
+    Program program_;
+    std::unique_ptr<labwindows::FinestraCicli> cicli_;
+    std::unique_ptr<labwindows::FinestraLyapunov> lyapunov_;
+    std::unique_ptr<lab::JobRunner> cyclesRunner_;
+    std::unique_ptr<lab::JobRunner> lyapunovRunner_;
+    std::optional<CyclesInputs> cyclesInputs_;
+    std::optional<LyapunovInputs> lyapunovInputs_;
+    std::optional<lab::CycleReport> shownCycles_; // what segna marks
+};
+
+// The texts of a report as the window shows them, every number by the suite's own
+// number-to-text: the status line and the rows.
+QString cyclesStatus(const lab::CycleReport& report);
+QString pointText(const maps::Point<double>& point, bool planeMap);
+QString multiplierText(const lab::Cycle& cycle, bool planeMap);
+
+} // namespace analisi
