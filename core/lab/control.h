@@ -17,6 +17,16 @@ public:
         (void)done;
         (void)total;
     }
+
+    // A checkpoint of work: false once cancelled (the work stops there), else `done` of
+    // `total` units are reported finished and the work goes on.
+    bool goOn(int done, int total)
+    {
+        if (cancelled())
+            return false;
+        progress(done, total);
+        return true;
+    }
 };
 
 // The control of a computation nobody watches.

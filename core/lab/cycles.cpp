@@ -86,11 +86,10 @@ CycleReport affinePlaneCycles(const auto& map, const View& view, int n, Control&
     report.maxPeriod = n;
     const Box box(view);
     for (int k = 1; k <= n; ++k) {
-        if (control.cancelled()) {
+        if (!control.goOn(k - 1, n)) {
             report.cancelled = true;
             break;
         }
-        control.progress(k - 1, n);
         const maps::PlaneStep s = maps::iterateWithJacobian(map, Pt{0, 0}, k);
         report.steps += k;
         const Matrix2& a = s.jacobian;
@@ -156,11 +155,10 @@ CycleReport affineLineCycles(const maps::Linear& map, const View& view, int n, C
     report.maxPeriod = n;
     const Box box(view);
     for (int k = 1; k <= n; ++k) {
-        if (control.cancelled()) {
+        if (!control.goOn(k - 1, n)) {
             report.cancelled = true;
             break;
         }
-        control.progress(k - 1, n);
         const maps::LineStep s = maps::iterateWithDerivative(map, 0.0, k);
         report.steps += k;
         if (!std::isfinite(s.x) || !std::isfinite(s.derivative))
@@ -440,11 +438,10 @@ CycleReport logisticCycles(const maps::Logistic& map, const View& view, int n, C
     CriticalPoints critical(map.a);
     std::vector<std::vector<LineRoot>> roots(n + 1); // every root of f^k in the box
     for (int k = 1; k <= n; ++k) {
-        if (control.cancelled()) {
+        if (!control.goOn(k - 1, n)) {
             report.cancelled = true;
             break;
         }
-        control.progress(k - 1, n);
         const LogisticLevel level(map, k);
         // The laps within the box.
         const std::vector<double>& c = critical.upTo(k);
@@ -733,11 +730,10 @@ template <class M> CycleReport newtonCycles(const M& map, const View& view, int 
                 for (const Orbit& o : orbits[d])
                     known.insert(known.end(), o.points.begin(), o.points.end());
         for (int i = 0; i < gridSide && !report.cancelled; ++i) {
-            if (control.cancelled()) {
+            if (!control.goOn((k - 1) * gridSide + i, n * gridSide)) {
                 report.cancelled = true;
                 break;
             }
-            control.progress((k - 1) * gridSide + i, n * gridSide);
             for (int j = 0; j < gridSide; ++j) {
                 const Pt s{x0 + (i + 0.5) * w / gridSide, y0 + (j + 0.5) * h / gridSide};
                 const std::optional<Pt> p = search.newton(s, k, known);

@@ -41,11 +41,10 @@ template <class M> LyapunovResult lineExponent(const M& map, const LyapunovSetti
     qint64 n = 0;
     while (n < s.steps) {
         if ((n + 1) % checkEvery == 0) {
-            if (c.cancelled()) {
+            if (!c.goOn(int(n * 1000 / s.steps), 1000)) {
                 r.cancelled = true;
                 break;
             }
-            c.progress(int(n * 1000 / s.steps), 1000);
         }
         const maps::LineStep next = maps::stepWithDerivative(map, x);
         if (!std::isfinite(next.x)) {
@@ -91,11 +90,10 @@ LyapunovResult planeExponents(const M& map, const LyapunovSettings& s, Control& 
     qint64 n = 0;
     while (n < s.steps) {
         if ((n + 1) % checkEvery == 0) {
-            if (c.cancelled()) {
+            if (!c.goOn(int(n * 1000 / s.steps), 1000)) {
                 r.cancelled = true;
                 break;
             }
-            c.progress(int(n * 1000 / s.steps), 1000);
         }
         const maps::PlaneStep next = maps::stepWithJacobian(map, p);
         if (!std::isfinite(next.point.x) || !std::isfinite(next.point.y)) {
