@@ -277,6 +277,17 @@ void Analisi::startLyapunov(const lab::Snapshot& snapshot, qint64 steps)
         return;
     }
     const lab::LyapunovSettings settings = lyapunovSettings(snapshot, steps);
+    // The transient is walked step by step before the measuring: no longer than the
+    // longest measuring the window accepts, so that every request ends in a while.
+    if (settings.transient > labwindows::FinestraLyapunov::passiLimite) {
+        lyapunovRunner_->cancel();
+        const QString message =
+            QStringLiteral("Transitorio troppo lungo per gli esponenti: al massimo %1 passi")
+                .arg(labwindows::FinestraLyapunov::passiLimite);
+        lyapunov_->setStatus(message);
+        program_.runtime.errorBox(message);
+        return;
+    }
     lyapunov_->setStatus(QStringLiteral("Calcolo in corso"));
     lyapunovRunner_->start([map = *map, settings](lab::Control& control) {
         return QVariant::fromValue(lab::lyapunov(map, settings, control));

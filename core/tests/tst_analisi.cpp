@@ -132,6 +132,40 @@ private slots:
         QVERIFY(std::fabs(numberOf(m.captured(1)) - std::log(2.0)) < 1e-2);
     }
 
+    // A transient longer than the longest measuring is refused with an Italian message,
+    // in the status line and the error box; one of that length is taken.
+    void transientTooLong_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("transient");
+        QTest::addColumn<bool>("refused");
+        for (const QString& l : locales) {
+            QTest::newRow(qPrintable(l + " 1e10")) << l << "10000000000" << true;
+            QTest::newRow(qPrintable(l + " 100000001")) << l << "100000001" << true;
+            QTest::newRow(qPrintable(l + " 10")) << l << "10" << false;
+        }
+    }
+    void transientTooLong()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, transient);
+        QFETCH(bool, refused);
+        const auto run = runHeadless(SLOPEX_PROGRAM,
+                                     "set para 0.5\nset Transitorio " + transient.toLatin1() +
+                                         "\nclick lyapunov\nset passi 10\nclick calcolalyap\n"
+                                         "wait\nprint statolyap\n",
+                                     locale);
+        QCOMPARE(run.status, 0);
+        const QString message =
+            "Transitorio troppo lungo per gli esponenti: al massimo 100000000 passi";
+        // (The panel's own box says first what it makes of such a transient.)
+        if (refused)
+            QVERIFY2(run.out.endsWith("\nerror: " + message + "\nstatolyap: " + message + "\n"),
+                     qPrintable(run.out));
+        else
+            QVERIFY2(run.out.endsWith("statolyap: Esponenti dopo 10 passi\n"), qPrintable(run.out));
+    }
+
     // planix's defaults: x' = 0.5x - 0.5y, y' = x + 0.6y has the one fixed point (0, 0);
     // trace 1.1 and determinant 0.8 give 0.55 ± i√(0.8 - 0.3025), of modulus √0.8 < 1.
     void affineFixedPoint_data() { logisticCyclesAtFour_data(); }
