@@ -4,7 +4,9 @@
 // designed forms. The runtime keeps them by name so that a script reaches them and their
 // widgets, found by object name, as it reaches a form's controls; and it keeps the
 // background work that such windows start, so that a script can wait for it and the
-// end of the program cancels it and waits for it to stop.
+// end of the program cancels it and waits for it to stop. A handler connected to one of
+// their widgets' signals enters through `Runtime::raise`, as every event does, so that a
+// runtime error is shown in the error box and never unwinds through Qt's own code.
 
 #include <QPointer>
 #include <QString>

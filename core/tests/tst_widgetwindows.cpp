@@ -67,7 +67,10 @@ struct Toy {
         const auto count = [this] { etichetta->setNum(etichetta->text().toInt() + 1); };
         QObject::connect(bottone, &QPushButton::clicked, count);
         QObject::connect(spento, &QPushButton::clicked, count);
-        QObject::connect(guasto, &QPushButton::clicked, [] { raiseOverflow(); });
+        // A handler enters through the runtime, as every event does: its error is shown
+        // there and never unwinds through Qt's own code.
+        QObject::connect(guasto, &QPushButton::clicked,
+                         [&rt] { rt.raise([] { raiseOverflow(); }); });
         QObject::connect(spunta, &QCheckBox::toggled,
                          [this](bool on) { etichetta->setText(on ? "spunta 1" : "spunta 0"); });
         QObject::connect(scelta, &QComboBox::currentIndexChanged, [this](int i) {
