@@ -54,7 +54,7 @@ std::vector<MenuDesign> panelMenus()
          {{"stabilitapuntifissi", "stabilità punti fissi"},
           {"bacini", "bacini"},
           {"lc", "&linee critiche"}}},
-        analisi::menu(),
+        analisi::menu({.esplorabif = true, .esplorabacino = true, .velocita = true}),
     };
 }
 

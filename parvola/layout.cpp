@@ -102,7 +102,7 @@ FormDesign panelDesign()
             {{"file",
               "&File",
               {{"diagrammbiforcazione", "diagramma biforcazione..."}, {"esci", "&esci"}}},
-             analisi::menu()}};
+             analisi::menu({.velocita = true})}};
 }
 
 FormDesign diagscalaDesign()

@@ -87,6 +87,9 @@ std::vector<ControlDesign> panelControls()
     return c;
 }
 
-std::vector<MenuDesign> panelMenus() { return {plane::fileMenu(), analisi::menu()}; }
+std::vector<MenuDesign> panelMenus()
+{
+    return {plane::fileMenu(), analisi::menu({.velocita = true})};
+}
 
 } // namespace planix

@@ -50,6 +50,9 @@ std::vector<ControlDesign> panelControls()
     return c;
 }
 
-std::vector<MenuDesign> panelMenus() { return {plane::fileMenu(), analisi::menu()}; }
+std::vector<MenuDesign> panelMenus()
+{
+    return {plane::fileMenu(), analisi::menu({.esplorabacino = true, .velocita = true})};
+}
 
 } // namespace varek

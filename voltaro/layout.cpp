@@ -132,7 +132,7 @@ FormDesign gestioneDesign()
         {"Save",
          "Salva",
          {{"SaveGraf", "Grafico"}, {"SaveLyap", "Esp. di Lyapunov"}, {"UnidimSave", "Uni"}}},
-        analisi::menu(),
+        analisi::menu({.esplorabif = false}),
     };
     return d;
 }

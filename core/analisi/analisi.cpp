@@ -76,12 +76,26 @@ lab::LyapunovSettings lyapunovSettings(const lab::Snapshot& snapshot, qint64 ste
 
 } // namespace
 
-display::MenuDesign menu()
+display::MenuDesign menu(MenuFeatures features)
 {
-    return {QStringLiteral("analisi"),
-            QStringLiteral("Analisi"),
-            {{QStringLiteral("cicli"), QStringLiteral("Cicli e stabilità")},
-             {QStringLiteral("lyapunov"), QStringLiteral("Esponenti di Lyapunov")}}};
+    display::MenuDesign m{QStringLiteral("analisi"),
+                          QStringLiteral("Analisi"),
+                          {{QStringLiteral("cicli"), QStringLiteral("Cicli e stabilità")},
+                           {QStringLiteral("lyapunov"), QStringLiteral("Esponenti di Lyapunov")}}};
+    if (features.esplorabif)
+        m.entries.push_back({QStringLiteral("esplorabif"), QStringLiteral("Esplora biforcazioni")});
+    if (features.esplorabacino)
+        m.entries.push_back({QStringLiteral("esplorabacino"), QStringLiteral("Esplora bacino")});
+    m.entries.push_back({QStringLiteral("ritratto"), QStringLiteral("Ritratto di fase")});
+    if (features.velocita)
+        m.entries.push_back(
+            {QStringLiteral("velocita"),
+             QStringLiteral("Velocità del Loop"),
+             {{QStringLiteral("velocitamassima"), QStringLiteral("massima")},
+              {QStringLiteral("velocita1000"), QStringLiteral("1000 passi al secondo")},
+              {QStringLiteral("velocita100"), QStringLiteral("100 passi al secondo")},
+              {QStringLiteral("velocita10"), QStringLiteral("10 passi al secondo")}}});
+    return m;
 }
 
 QString pointText(const maps::Point<double>& point, bool planeMap)

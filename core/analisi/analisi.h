@@ -34,9 +34,20 @@ class FinestraLyapunov;
 
 namespace analisi {
 
+// Which entries of the menu a program has beyond the two every program has.
+struct MenuFeatures {
+    bool esplorabif = true;     // "Esplora biforcazioni": a map with a parameter
+    bool esplorabacino = false; // "Esplora bacino": a program with a basin scan
+    bool velocita = false;      // "Velocità del Loop": a program with a Loop
+};
+
 // The top-level menu "Analisi" (analisi), with "Cicli e stabilità" (cicli) and
-// "Esponenti di Lyapunov" (lyapunov), to follow a panel's own menus.
-display::MenuDesign menu();
+// "Esponenti di Lyapunov" (lyapunov), then the exploring windows "Esplora biforcazioni"
+// (esplorabif), "Esplora bacino" (esplorabacino) and "Ritratto di fase" (ritratto), and
+// "Velocità del Loop" (velocita) with its choices "massima" (velocitamassima), 1000, 100
+// and 10 steps a second (velocita1000, velocita100, velocita10); to follow a panel's own
+// menus.
+display::MenuDesign menu(MenuFeatures features = {});
 
 // What a program hands over.
 struct Program {

@@ -50,6 +50,19 @@ std::function<QString()> WidgetWindows::printer(const QWidget* widget) const
     return {};
 }
 
+void WidgetWindows::setPicture(QWidget* window, QWidget* picture, WorldToPosition position)
+{
+    pictures_.push_back({window, picture, std::move(position)});
+}
+
+WidgetWindows::Picture WidgetWindows::picture(const QWidget* window) const
+{
+    for (const PictureEntry& p : pictures_)
+        if (p.window && p.window == window && p.picture)
+            return {p.picture, p.position};
+    return {};
+}
+
 void WidgetWindows::addWork(std::function<bool()> busy, std::function<void()> stop)
 {
     work_.push_back({std::move(busy), std::move(stop)});

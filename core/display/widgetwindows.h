@@ -8,11 +8,13 @@
 // their widgets' signals enters through `Runtime::raise`, as every event does, so that a
 // runtime error is shown in the error box and never unwinds through Qt's own code.
 
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace display {
@@ -28,6 +30,19 @@ public:
     QWidget* window(const QString& name) const;
     // Every window still there, in the order they were added.
     std::vector<QWidget*> windows() const;
+
+    // The main picture of a window whose pointer commands (`move`, `press`, `wheel`,
+    // `drag`) and `pixel` take world coordinates: `position` maps a world point to the
+    // picture widget's own position (none when it maps nowhere). Other windows take
+    // their own pixels.
+    using WorldToPosition = std::function<std::optional<QPointF>(double x, double y)>;
+    void setPicture(QWidget* window, QWidget* picture, WorldToPosition position);
+    // The picture of `window` and its mapping, or a null picture.
+    struct Picture {
+        QWidget* widget = nullptr;
+        WorldToPosition position;
+    };
+    Picture picture(const QWidget* window) const;
 
     // What `print` shows for a widget whose text is not its own (a table: its rows).
     void setPrinter(QWidget* widget, std::function<QString()> printer);
@@ -45,6 +60,11 @@ private:
         QPointer<QWidget> widget;
         std::function<QString()> print;
     };
+    struct PictureEntry {
+        QPointer<QWidget> window;
+        QPointer<QWidget> picture;
+        WorldToPosition position;
+    };
     struct Work {
         std::function<bool()> busy;
         std::function<void()> stop;
@@ -52,6 +72,7 @@ private:
 
     std::vector<QPointer<QWidget>> windows_;
     std::vector<Printer> printers_;
+    std::vector<PictureEntry> pictures_;
     std::vector<Work> work_;
 };
 

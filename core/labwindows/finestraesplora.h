@@ -1,0 +1,112 @@
+#pragma once
+
+// An exploring window: a picture of a view in world coordinates that the student zooms
+// (the wheel around the pointer, a rectangle dragged with the left button, the view's
+// four boxes) and walks back and forth through a history of views ("Indietro",
+// "Avanti", Alt+Left and Alt+Right; "Vista iniziale" returns to where it opened). The
+// window computes nothing: it tells its owner each new view and the pointer's moves and
+// clicks over the picture, and shows the pictures, the strip, the overlay, the linked
+// panel and the status its owner hands it. Optional parts: a strip under the picture,
+// aligned with it column by column; a small linked panel beside it; a check box for an
+// overlay. The owner adds its own settings to the settings area.
+//
+// Object names (what a script addresses): the window is named by the caller; the
+// picture `grafico`, the strip `striscia`, the linked panel `collegato`, the boxes
+// `vistaxmin`, `vistaxmax`, `vistaymin`, `vistaymax`, the buttons `indietro`, `avanti`,
+// `vistainiziale`, the overlay's check box `orbiteperiodiche`, the status `stato`.
+
+#include "entry.h"
+#include "plot.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace labwindows {
+
+class PlotView;
+
+class FinestraEsplora : public QWidget {
+    Q_OBJECT
+public:
+    struct Parts {
+        bool strip = false;       // a strip under the picture (the exponents)
+        bool linkedPanel = false; // a small panel beside it (the staircase, the orbit)
+        QString overlay;          // the overlay check box's caption; empty: none
+        QString xTitle, yTitle;   // the picture's axis titles
+        QString stripTitle;       // the strip's y title
+    };
+
+    FinestraEsplora(const QString& objectName, const QString& title, Parts parts,
+                    QWidget* parent = nullptr);
+    ~FinestraEsplora() override;
+
+    // The view it opens on, where "Vista iniziale" returns; the history starts afresh.
+    void setInitialView(const ViewRect& view);
+    ViewRect initialView() const;
+    // The view shown now.
+    ViewRect view() const;
+    // A new view, as a step of the history (dropping the steps ahead), and viewChanged;
+    // nothing when it equals the current one or is not a valid view.
+    void goTo(const ViewRect& view);
+    bool canGoBack() const;
+    bool canGoForward() const;
+    void back();
+    void forward();
+    void home();
+    // The views walked so far and the position of the current one in them.
+    std::vector<ViewRect> history() const;
+    int historyIndex() const;
+
+    // What the owner computed for the current view: the picture as image layers (drawn
+    // pixel for pixel when made at the picture's device size) and dot layers; the strip's
+    // layers share the picture's x range; the overlay's lines are shown while its check
+    // box is checked.
+    void setPicture(std::vector<ImageLayer> images, std::vector<DotLayer> dots = {});
+    void setStrip(std::vector<LineLayer> lines, std::vector<ImageLayer> images = {},
+                  double ymin = -1.0, double ymax = 1.0);
+    void setOverlay(std::vector<LineLayer> lines);
+    void setLinked(PlotContent content);
+    void setStatus(const QString& text);
+    QString status() const;
+
+    // The picture's plotting area in device pixels: the size a picture made for it must
+    // have to show pixel for pixel.
+    QSize pictureSize() const;
+
+    void setErrorHandler(ErrorHandler handler);
+    void setNumberFormatter(NumberFormatter format);
+
+    // The area under the picture where the owner adds its settings (labelled rows).
+    QFormLayout* settings() const;
+    PlotView* grafico() const;
+    PlotView* striscia() const;          // null without a strip
+    PlotView* collegato() const;         // null without a linked panel
+    QCheckBox* overlayBox() const;       // null without an overlay
+    QLineEdit* viewBox(int index) const; // 0 xmin, 1 xmax, 2 ymin, 3 ymax
+
+signals:
+    // Every change of the view shown: the wheel, a drag, the boxes, the history.
+    void viewChanged(labwindows::ViewRect view);
+    // The picture's size in device pixels changed (a resize, another screen).
+    void pictureSizeChanged(QSize size);
+    // The pointer over the picture, in world coordinates, and leaving it.
+    void hovered(double x, double y);
+    void left();
+    // A left click (a press and release at about one place) on the picture.
+    void clickedAt(double x, double y);
+    void overlayToggled(bool on);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace labwindows
