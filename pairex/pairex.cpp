@@ -8,6 +8,7 @@
 #include "display/conversions.h"
 #include "display/textfile.h"
 #include "explorer/rules.h"
+#include "explorer/snapshots.h"
 #include "explorer/wiring.h"
 #include "plane/basins.h"
 
@@ -29,14 +30,24 @@ Pairex::Pairex(display::Runtime& runtime)
                {.panelControls = panelControls(), .panelMenus = panelMenus(), .sizes = sizes}),
       lcform(runtime.declareForm(lcformDesign())), lc(lcform)
 {
-    menuAnalisi = std::make_unique<analisi::Analisi>(
-        analisi::Program{explorer.runtime, explorer.mainpanel, explorer.pianoxy, true,
-                         [this] { return takeSnapshot(*this); }});
-
     display::Form& panel = explorer.mainpanel;
     auto& para11 = find<TextBox>(panel, "para11");
-    para11.onChange = [this, &para11] { mu1 = mu2 = rules::leggivalore(para11.text()); };
     auto& para22 = find<TextBox>(panel, "para22");
+
+    analisi::Program program{explorer.runtime, explorer.mainpanel, explorer.pianoxy, true,
+                             [this] { return takeSnapshot(*this); }};
+    // The panel has one box for mu1 and mu2 and one for eps1 and eps2: either name types
+    // into its pair's box, which sets both.
+    program.typeParameter = [this, &para11, &para22](const QString& name, double value) {
+        if (name == QLatin1String("mu1") || name == QLatin1String("mu2"))
+            snapshots::typeNumber(explorer.runtime, para11, value);
+        else if (name == QLatin1String("eps1") || name == QLatin1String("eps2"))
+            snapshots::typeNumber(explorer.runtime, para22, value);
+    };
+    program.typeStart = [this](double x, double y) { snapshots::typeStart(explorer, x, y); };
+    menuAnalisi = std::make_unique<analisi::Analisi>(std::move(program));
+
+    para11.onChange = [this, &para11] { mu1 = mu2 = rules::leggivalore(para11.text()); };
     para22.onChange = [this, &para22] { eps1 = eps2 = rules::leggivalore(para22.text()); };
 
     findMenu(panel, "stampavalori").onClick = [this] { stampavalori(); };

@@ -8,6 +8,7 @@
 #include "display/conversions.h"
 #include "explorer/colours.h"
 #include "explorer/rules.h"
+#include "explorer/snapshots.h"
 #include "explorer/wiring.h"
 #include "line/iterates.h"
 
@@ -44,9 +45,26 @@ Parvola::Parvola(Runtime& runtime)
       effek(find<TextBox>(explorer.mainpanel, "effek")),
       effev(find<TextBox>(explorer.mainpanel, "effev")), dialog(datidiagbif)
 {
-    menuAnalisi = std::make_unique<analisi::Analisi>(
-        analisi::Program{explorer.runtime, explorer.mainpanel, explorer.diagscala, false,
-                         [this] { return takeSnapshot(*this); }});
+    analisi::Program program{explorer.runtime, explorer.mainpanel, explorer.diagscala, false,
+                             [this] { return takeSnapshot(*this); }};
+    program.typeParameter = [this](const QString& name, double value) {
+        if (name == QLatin1String("a"))
+            snapshots::typeNumber(explorer.runtime, explorer.controls.para, value);
+    };
+    program.typeStart = [this](double x, double) { snapshots::typeStart(explorer, x); };
+    // The bifurcation diagram opens on the classic sweep's ranges, as the snapshot holds
+    // them.
+    program.sweepView = [](const lab::Snapshot& s,
+                           const QString& parameter) -> std::optional<lab::View> {
+        const QMap<QString, double>& v = s.settings;
+        if (parameter != QLatin1String("a") || !v.contains(QStringLiteral("amin")) ||
+            !v.contains(QStringLiteral("amax")) || !v.contains(QStringLiteral("bxmin")) ||
+            !v.contains(QStringLiteral("bxmax")))
+            return std::nullopt;
+        return lab::View{v.value(QStringLiteral("amin")), v.value(QStringLiteral("amax")),
+                         v.value(QStringLiteral("bxmin")), v.value(QStringLiteral("bxmax"))};
+    };
+    menuAnalisi = std::make_unique<analisi::Analisi>(std::move(program));
 
     effek.onChange = [this] { orderChanged(); };
     effev.onChange = [this] { vertexCountChanged(); };

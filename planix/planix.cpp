@@ -6,6 +6,7 @@
 
 #include "display/checked.h"
 #include "display/conversions.h"
+#include "explorer/snapshots.h"
 
 #include <cmath>
 
@@ -23,9 +24,20 @@ Planix::Planix(display::Runtime& runtime)
       para21(explorer.followBox("para21", a21)), para22(explorer.followBox("para22", a22)),
       parb1(explorer.followBox("parb1", b1)), parb2(explorer.followBox("parb2", b2))
 {
-    menuAnalisi = std::make_unique<analisi::Analisi>(
-        analisi::Program{explorer.runtime, explorer.mainpanel, explorer.pianoxy, true,
-                         [this] { return takeSnapshot(*this); }});
+    analisi::Program program{explorer.runtime, explorer.mainpanel, explorer.pianoxy, true,
+                             [this] { return takeSnapshot(*this); }};
+    // Each coefficient's box, by the coefficient's classic name.
+    program.typeParameter = [this](const QString& name, double value) {
+        const std::pair<const char*, display::TextBox*> boxes[] = {
+            {"a11", &para11}, {"a12", &para12}, {"a21", &para21},
+            {"a22", &para22}, {"b1", &parb1},   {"b2", &parb2},
+        };
+        for (const auto& [coefficient, box] : boxes)
+            if (name == QLatin1String(coefficient))
+                snapshots::typeNumber(explorer.runtime, *box, value);
+    };
+    program.typeStart = [this](double x, double y) { snapshots::typeStart(explorer, x, y); };
+    menuAnalisi = std::make_unique<analisi::Analisi>(std::move(program));
 }
 
 double Planix::mappax(double x, double y) const

@@ -7,6 +7,7 @@
 #include "display/checked.h"
 #include "display/conversions.h"
 #include "explorer/rules.h"
+#include "explorer/snapshots.h"
 
 namespace slopex {
 
@@ -24,9 +25,14 @@ Slopex::Slopex(display::Runtime& runtime)
                 .transientBox = line::TransientBox::KeptAsTyped}),
       tmi(explorer.followBox("tmi", tmin))
 {
-    menuAnalisi = std::make_unique<analisi::Analisi>(
-        analisi::Program{explorer.runtime, explorer.mainpanel, explorer.diagscala, false,
-                         [this] { return takeSnapshot(*this); }});
+    analisi::Program program{explorer.runtime, explorer.mainpanel, explorer.diagscala, false,
+                             [this] { return takeSnapshot(*this); }};
+    program.typeParameter = [this](const QString& name, double value) {
+        if (name == QLatin1String("a"))
+            snapshots::typeNumber(explorer.runtime, explorer.controls.para, value);
+    };
+    program.typeStart = [this](double x, double) { snapshots::typeStart(explorer, x); };
+    menuAnalisi = std::make_unique<analisi::Analisi>(std::move(program));
 }
 
 double Slopex::mappa(double x) const

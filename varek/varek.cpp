@@ -7,6 +7,7 @@
 #include "display/conversions.h"
 #include "display/palette.h"
 #include "explorer/rules.h"
+#include "explorer/snapshots.h"
 #include "explorer/wiring.h"
 
 namespace varek {
@@ -24,9 +25,17 @@ Varek::Varek(display::Runtime& runtime, const Build& row)
                     row.pixelColour == foreColour ? plane::Settings::ownColour : row.pixelColour}),
       para11(explorer.followBox("para11", a)), para22(explorer.followBox("para22", b))
 {
-    menuAnalisi = std::make_unique<analisi::Analisi>(
-        analisi::Program{explorer.runtime, explorer.mainpanel, explorer.pianoxy, true,
-                         [this] { return takeSnapshot(*this); }});
+    analisi::Program program{explorer.runtime, explorer.mainpanel, explorer.pianoxy, true,
+                             [this] { return takeSnapshot(*this); }};
+    program.typeParameter = [this](const QString& name, double value) {
+        if (name == QLatin1String("a"))
+            snapshots::typeNumber(explorer.runtime, para11, value);
+        else if (name == QLatin1String("b"))
+            snapshots::typeNumber(explorer.runtime, para22, value);
+    };
+    program.typeStart = [this](double x, double y) { snapshots::typeStart(explorer, x, y); };
+    program.escapeTestBeforeStep = basinRules().testBeforeStep;
+    menuAnalisi = std::make_unique<analisi::Analisi>(std::move(program));
 
     wiring::find<display::Button>(explorer.mainpanel, "bacino").onClick = [this] {
         tracciabacini();

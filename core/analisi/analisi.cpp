@@ -1,5 +1,8 @@
 #include "analisi.h"
 
+#include "esplora.h"
+#include "inputs.h"
+
 #include "display/conversions.h"
 #include "display/form.h"
 #include "display/runtime.h"
@@ -16,6 +19,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace analisi {
 
@@ -27,35 +31,6 @@ constexpr display::Color markColour = display::rgb(255, 0, 0);
 constexpr double markRadius = 4.0;
 
 QString text(double value) { return display::numberText(value); }
-
-// Equal as inputs: a NaN that stays a NaN is no change.
-bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
-bool sameParameters(const QMap<QString, double>& a, const QMap<QString, double>& b)
-{
-    if (a.keys() != b.keys())
-        return false;
-    for (auto i = a.cbegin(), j = b.cbegin(); i != a.cend(); ++i, ++j)
-        if (!same(i.value(), j.value()))
-            return false;
-    return true;
-}
-
-bool sameView(const lab::View& a, const lab::View& b)
-{
-    return same(a.xmin, b.xmin) && same(a.xmax, b.xmax) && same(a.ymin, b.ymin) &&
-           same(a.ymax, b.ymax);
-}
-
-bool sameStart(const QList<double>& a, const QList<double>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (!same(a[i], b[i]))
-            return false;
-    return true;
-}
 
 QString progressText(int done, int total)
 {
@@ -192,6 +167,8 @@ Analisi::Analisi(Program program)
                          program_.runtime.raise([&] { showLyapunov(found); });
                      });
 
+    addExploring();
+
     rt.afterEachEvent([this] { followProgram(); });
 }
 
@@ -199,8 +176,33 @@ Analisi::Analisi(Program program)
 // would show their results are still there.
 Analisi::~Analisi()
 {
+    esplorabif_.reset();
+    esplorabacino_.reset();
+    ritratto_.reset();
     cyclesRunner_.reset();
     lyapunovRunner_.reset();
+}
+
+// The exploring windows of the entries the program's menu has, built hidden; each entry
+// shows its window and brings it forward.
+void Analisi::addExploring()
+{
+    display::Form& panel = program_.panel;
+    const auto wire = [&panel](const QString& entry, Esplorazione& e) {
+        panel.wire<display::MenuEntry>(entry).onClick = [&e] { e.open(); };
+    };
+    if (panel.findMenu(QStringLiteral("esplorabif"))) {
+        esplorabif_ = std::make_unique<Biforcazioni>(program_);
+        wire(QStringLiteral("esplorabif"), *esplorabif_);
+    }
+    if (panel.findMenu(QStringLiteral("esplorabacino"))) {
+        esplorabacino_ = std::make_unique<Bacino>(program_);
+        wire(QStringLiteral("esplorabacino"), *esplorabacino_);
+    }
+    if (panel.findMenu(QStringLiteral("ritratto"))) {
+        ritratto_ = std::make_unique<Ritratto>(program_);
+        wire(QStringLiteral("ritratto"), *ritratto_);
+    }
 }
 
 void Analisi::open(QWidget& window)
@@ -333,12 +335,16 @@ void Analisi::showLyapunov(const lab::LyapunovResult& result)
 
 void Analisi::followProgram()
 {
-    if (!cyclesInputs_ && !lyapunovInputs_)
-        return;
     // Only what the student sees, or waits for, is kept up to date.
     const bool cycles = cyclesInputs_ && cicli_->isVisible();
     const bool exponents = lyapunovInputs_ && lyapunov_->isVisible();
-    if (!cycles && !exponents)
+    std::vector<Esplorazione*> exploring;
+    for (Esplorazione* e : {static_cast<Esplorazione*>(esplorabif_.get()),
+                            static_cast<Esplorazione*>(esplorabacino_.get()),
+                            static_cast<Esplorazione*>(ritratto_.get())})
+        if (e && e->shown())
+            exploring.push_back(e);
+    if (!cycles && !exponents && exploring.empty())
         return;
     lab::Snapshot now;
     try {
@@ -359,6 +365,8 @@ void Analisi::followProgram()
             !same(used.transient, now.transient))
             startLyapunov(now, lyapunovInputs_->steps);
     }
+    for (Esplorazione* e : exploring)
+        e->follow(now);
 }
 
 } // namespace analisi

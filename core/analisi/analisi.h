@@ -2,8 +2,10 @@
 
 // The menu "Analisi" of every program: "Cicli e stabilità" opens the window of the
 // periodic orbits of the current map, "Esponenti di Lyapunov" that of the exponents of
-// the current orbit. The program hands over its runtime, its panel, the plot where the
-// orbits are marked, and how to take a snapshot of itself; the computations run in the
+// the current orbit, and the exploring windows (esplora.h) the bifurcation diagram, the
+// escape-time picture and the phase portrait. The program hands over its runtime, its
+// panel, the plot where the orbits are marked, how to take a snapshot of itself, and how
+// to type a parameter or a start point into its boxes; the computations run in the
 // background on snapshots, never on the panel's live state, and start again by
 // themselves when an input they used changes.
 
@@ -34,6 +36,10 @@ class FinestraLyapunov;
 
 namespace analisi {
 
+class Bacino;
+class Biforcazioni;
+class Ritratto;
+
 // Which entries of the menu a program has beyond the two every program has.
 struct MenuFeatures {
     bool esplorabif = true;     // "Esplora biforcazioni": a map with a parameter
@@ -56,6 +62,19 @@ struct Program {
     display::Form& plot;  // the phase plane, the staircase or voltaro's Grafico
     bool planeMap = true;
     std::function<lab::Snapshot()> snapshot;
+    // Types a value into the box of the parameter of this classic name, as the student
+    // would (one piece of input; its Change follows), in a form the box's own reading
+    // takes exactly. Empty where no box sets a parameter.
+    std::function<void(const QString& parameter, double value)> typeParameter = {};
+    // The same for the start point's boxes (y ignored by a map of the line).
+    std::function<void(double x, double y)> typeStart = {};
+    // The order of the escape test in the program's basin scan: on the point before
+    // each step rather than on the new one.
+    bool escapeTestBeforeStep = false;
+    // The view the bifurcation diagram over `parameter` opens on where the program has a
+    // sweep of its own (parvola's ranges); none elsewhere.
+    std::function<std::optional<lab::View>(const lab::Snapshot&, const QString& parameter)>
+        sweepView = {};
 };
 
 class Analisi {
@@ -67,6 +86,10 @@ public:
 
     labwindows::FinestraCicli& cicli() const { return *cicli_; }
     labwindows::FinestraLyapunov& lyapunovWindow() const { return *lyapunov_; }
+    // The exploring windows the program's menu has; null where it has no entry for one.
+    Biforcazioni* esplorabif() const { return esplorabif_.get(); }
+    Bacino* esplorabacino() const { return esplorabacino_.get(); }
+    Ritratto* ritratto() const { return ritratto_.get(); }
 
 private:
     // What a computation was started on, to tell later whether it is out of date.
@@ -80,6 +103,7 @@ private:
     };
 
     void open(QWidget& window);
+    void addExploring();
     void startCycles(int maxPeriod);
     void startCycles(const lab::Snapshot& snapshot, int maxPeriod);
     void showCycles(const lab::CycleReport& report);
@@ -99,6 +123,9 @@ private:
     std::optional<CyclesInputs> cyclesInputs_;
     std::optional<LyapunovInputs> lyapunovInputs_;
     std::optional<lab::CycleReport> shownCycles_; // what segna marks
+    std::unique_ptr<Biforcazioni> esplorabif_;
+    std::unique_ptr<Bacino> esplorabacino_;
+    std::unique_ptr<Ritratto> ritratto_;
 };
 
 // The texts of a report as the window shows them, every number by the suite's own

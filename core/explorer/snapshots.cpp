@@ -5,6 +5,8 @@
 #include "display/controls.h"
 #include "display/conversions.h"
 
+#include <QLocale>
+
 namespace snapshots {
 
 using display::TextBox;
@@ -33,6 +35,25 @@ void writeBoxes(display::Runtime& runtime, const lab::Snapshot& s,
         runtime.raise([box, text] { box->setText(text); });
     }
 }
+
+QString typedText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+void typeNumber(display::Runtime& runtime, TextBox& box, double value)
+{
+    const QString text = typedText(value);
+    runtime.raise([&box, &text] { box.setText(text); });
+}
+
+void typeStart(plane::Explorer& e, double x, double y)
+{
+    typeNumber(e.runtime, e.controls.xstart, x);
+    typeNumber(e.runtime, e.controls.ystart, y);
+}
+
+void typeStart(line::Explorer& e, double x) { typeNumber(e.runtime, e.controls.xstart, x); }
 
 QString refusal(const lab::Snapshot& s, const QString& program)
 {

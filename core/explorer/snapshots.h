@@ -60,6 +60,16 @@ struct Entry {
 void writeBoxes(display::Runtime& runtime, const lab::Snapshot& s,
                 const std::vector<Entry>& entries);
 
+// Types `value` into the box as the student would, as one piece of input (its Change
+// runs; an error shows the error box and abandons that box alone), in the shortest text
+// with a point for the decimal separator that the panels' reading (Val, and leggivalore,
+// which takes a point too) gives back exactly: "3.2", "-0.0001", "1e-07".
+QString typedText(double value);
+void typeNumber(display::Runtime& runtime, display::TextBox& box, double value);
+// The start point's boxes so typed, x first.
+void typeStart(plane::Explorer& e, double x, double y);
+void typeStart(line::Explorer& e, double x);
+
 // Why a snapshot cannot be applied to `program` (Italian, as the student may read it);
 // empty when it can: a snapshot of another program is refused.
 QString refusal(const lab::Snapshot& s, const QString& program);

@@ -1,0 +1,238 @@
+#pragma once
+
+// The exploring windows of the menu "Analisi": "Esplora biforcazioni" (esplorabif), the
+// bifurcation diagram over one of the map's parameters with the strip of its largest
+// exponent, the periodic orbits over it and the staircase or the phase portrait at the
+// parameter under the pointer; "Esplora bacino" (esplorabacino), the escape-time picture
+// of the plane, with the first steps of the orbit from the pointer; "Ritratto di fase"
+// (ritratto), the orbit of the panel's start point as dots.
+//
+// Each computes the view it shows as soon as it opens and again at every new view, new
+// size, new setting, and whenever the panel's inputs that its picture used change: a
+// coarse picture at once, then the full one, each on a pool thread over a snapshot of
+// the program, the older computation cancelled. The windows' own signals are events of
+// the program: they enter through the runtime, so that an error shows the error box.
+
+#include "analisi.h"
+
+#include "lab/explore.h"
+#include "labwindows/finestraesplora.h"
+
+#include <QImage>
+#include <QSize>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+
+namespace lab {
+class JobRunner;
+}
+
+namespace analisi {
+
+class Esplorazione {
+public:
+    virtual ~Esplorazione();
+    Esplorazione(const Esplorazione&) = delete;
+    Esplorazione& operator=(const Esplorazione&) = delete;
+
+    labwindows::FinestraEsplora& window() const { return *window_; }
+    // Shows the window and brings it forward; its picture is computed the first time,
+    // and again if the program changed meanwhile.
+    void open();
+    // After an event of the program: a shown picture whose inputs differ in `now` is
+    // computed again.
+    void follow(const lab::Snapshot& now);
+    bool shown() const;
+    // The snapshot the picture is computed from; none before the window first opened.
+    const std::optional<lab::Snapshot>& inputs() const { return inputs_; }
+
+protected:
+    using Work = std::function<QVariant(lab::Control&)>;
+    struct Passes {
+        Work coarse, full;
+    };
+    // A coarse pass has this fraction of the full resolution on each axis.
+    static constexpr int coarseness = 4;
+
+    Esplorazione(const Program& program, const QString& name, const QString& title,
+                 labwindows::FinestraEsplora::Parts parts);
+
+    // The window's settings and first view from the program as it is when it opens.
+    virtual void prepare(const lab::Snapshot& snapshot) = 0;
+    // Whether a picture computed from `used` is that of `now`.
+    virtual bool sameInputs(const lab::Snapshot& used, const lab::Snapshot& now) const = 0;
+    // The passes that compute `view` at `size` pixels from `snapshot`; none, with the
+    // reason in `error`, when it cannot be computed.
+    virtual std::optional<Passes> passes(const lab::Snapshot& snapshot,
+                                         const labwindows::ViewRect& view, QSize size,
+                                         QString* error) = 0;
+    // A pass's result for the view `jobView()`.
+    virtual void show(const QVariant& result, bool full) = 0;
+    // The status once the full picture is shown.
+    virtual QString doneStatus() const = 0;
+    // A new computation starts (the view, the size, a setting or the inputs changed).
+    virtual void restarted() {}
+
+    // Computes the current view again, coarse then full, cancelling what runs; unless
+    // forced, not when the view and the size are those of the picture computed or in
+    // progress.
+    void recompute(bool force);
+    // The view and size of the computation in progress or shown.
+    const labwindows::ViewRect& jobView() const { return jobView_; }
+    QSize jobSize() const { return jobSize_; }
+    // Work that `wait` waits for and the end of the program cancels.
+    void registerWork(lab::JobRunner& runner);
+    // A handler of the window's widgets, as an event of the program.
+    void event(const std::function<void()>& handler);
+    // Reads a settings box when its text changes: `apply` takes the text and returns
+    // an error message, empty when taken. An empty box waits for a number; a refused
+    // text shows the error box and the setting keeps its value.
+    void watchSetting(QLineEdit* box, std::function<QString(const QString&)> apply);
+    // A settings box, in a labelled row of the window's settings.
+    QLineEdit* addSetting(const QString& name, const QString& label, const QString& initial);
+    // The status the window shows when the pointer is not over the picture.
+    void setIdleStatus(const QString& status);
+    // The world interval of the picture's pixel column or row that holds `x` or `y`,
+    // as the picture shown now spreads the view.
+    std::pair<double, double> pixelSpanX(double x) const;
+    std::pair<double, double> pixelSpanY(double y) const;
+
+    const Program& program_;
+    std::unique_ptr<labwindows::FinestraEsplora> window_;
+    std::unique_ptr<lab::JobRunner> runner_;
+    std::optional<lab::Snapshot> inputs_;
+
+private:
+    void finished(quint64 job, const QVariant& result);
+
+    bool opened_ = false;
+    bool stale_ = false; // the inputs changed while the window was hidden
+    QString idleStatus_;
+    quint64 coarseJob_ = 0, fullJob_ = 0;
+    Work pendingFull_;
+    labwindows::ViewRect jobView_;
+    QSize jobSize_;
+};
+
+// "Esplora biforcazioni".
+class Biforcazioni : public Esplorazione {
+public:
+    explicit Biforcazioni(const Program& program);
+    ~Biforcazioni() override;
+
+    // The settings' limits: the columns' work must end in a while.
+    static constexpr qint64 transitorioLimite = 100000;
+    static constexpr qint64 puntiLimite = 10000;
+    // The most periodic orbits' period the overlay draws, by default and at most, and
+    // the most columns it finds them at.
+    static constexpr int periodoOrbite = 4;
+    static constexpr qint64 periodoLimite = 8;
+    static constexpr int overlayColumns = 200;
+    // The strip's rows.
+    static constexpr int stripRows = 120;
+    // The most steps the linked panel runs on the GUI thread for one pointer position.
+    static constexpr qint64 linkedTransientLimit = 10000;
+    static constexpr int linkedDots = 2000;
+    static constexpr int cobwebSteps = 100;
+
+    // The linked panel's content at parameter value `p`: the staircase of the map of the
+    // line (the graph of f, the diagonal and the cobweb of the orbit from the start
+    // point after the transient), or the phase portrait of the map of the plane.
+    labwindows::PlotContent linkedAt(double p) const;
+    const QString& parameter() const { return parameter_; }
+
+private:
+    void prepare(const lab::Snapshot& snapshot) override;
+    bool sameInputs(const lab::Snapshot& used, const lab::Snapshot& now) const override;
+    std::optional<Passes> passes(const lab::Snapshot& snapshot, const labwindows::ViewRect& view,
+                                 QSize size, QString* error) override;
+    void show(const QVariant& result, bool full) override;
+    QString doneStatus() const override;
+    void restarted() override;
+
+    lab::BifurcationRequest request(const lab::Snapshot& snapshot, const labwindows::ViewRect& view,
+                                    QSize size) const;
+    labwindows::ViewRect defaultView(const lab::Snapshot& snapshot) const;
+    void chooseParameter(const QString& name);
+    void hovered(double x, double y);
+    void clicked(double x, double y);
+    void startOverlay();
+    void showOverlay(const std::vector<lab::CycleBranch>& branches);
+
+    QComboBox* parametro_ = nullptr;
+    QComboBox* coordinata_ = nullptr; // maps of the plane only
+    QLineEdit* xiniziale_ = nullptr;
+    QLineEdit* yiniziale_ = nullptr; // maps of the plane only
+    QString parameter_;
+    int coordinate_ = 0;
+    double x0_ = 0.0, y0_ = 0.0;
+    qint64 transient_ = 500;
+    int dots_ = 1000;
+    int overlayPeriod_ = periodoOrbite;
+    // What is shown: the picture with its exponents, over jobView().
+    lab::BifurcationPicture shown_;
+    std::unique_ptr<lab::JobRunner> overlayRunner_;
+};
+
+// "Esplora bacino".
+class Bacino : public Esplorazione {
+public:
+    explicit Bacino(const Program& program);
+    ~Bacino() override;
+
+    static constexpr int passiMassimi = 30; // as the classic scan
+    static constexpr qint64 passiLimite = 1000;
+    static constexpr double limit = 100.0; // escaped when |x| + |y| > limit
+    static constexpr int orbitSteps = 20;  // the orbit drawn from the pointer
+
+private:
+    void prepare(const lab::Snapshot& snapshot) override;
+    bool sameInputs(const lab::Snapshot& used, const lab::Snapshot& now) const override;
+    std::optional<Passes> passes(const lab::Snapshot& snapshot, const labwindows::ViewRect& view,
+                                 QSize size, QString* error) override;
+    void show(const QVariant& result, bool full) override;
+    QString doneStatus() const override;
+
+    void hovered(double x, double y);
+    void clicked(double x, double y);
+    void showLayers();
+
+    int maxSteps_ = passiMassimi;
+    lab::EscapePicture shown_;
+    int shownSteps_ = passiMassimi; // the most steps of the picture shown
+    QImage picture_;
+    QImage orbit_; // the orbit from the pointer, over the picture; null when none
+};
+
+// "Ritratto di fase".
+class Ritratto : public Esplorazione {
+public:
+    explicit Ritratto(const Program& program);
+    ~Ritratto() override;
+
+    static constexpr qint64 passiIniziali = 1000000;
+    static constexpr qint64 passiLimite = 100000000;
+    // A coarse picture runs at most this many steps.
+    static constexpr qint64 coarseSteps = 20000;
+
+private:
+    void prepare(const lab::Snapshot& snapshot) override;
+    bool sameInputs(const lab::Snapshot& used, const lab::Snapshot& now) const override;
+    std::optional<Passes> passes(const lab::Snapshot& snapshot, const labwindows::ViewRect& view,
+                                 QSize size, QString* error) override;
+    void show(const QVariant& result, bool full) override;
+    QString doneStatus() const override;
+
+    QImage withStaircase(const QImage& dots, const lab::AnyMap& map) const;
+
+    qint64 steps_ = passiIniziali;
+    qint64 drawn_ = 0;
+};
+
+} // namespace analisi
