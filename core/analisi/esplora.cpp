@@ -718,11 +718,14 @@ void Biforcazioni::startOverlay()
         return;
     if (!lab::mapOf(*inputs_) || !jobView().isValid() || jobSize().width() < 1)
         return;
-    const lab::BifurcationRequest r = request(*inputs_, jobView(), jobSize());
+    // The request moves whole into the job: none of its data stays shared with this
+    // thread.
+    lab::BifurcationRequest r = request(*inputs_, jobView(), jobSize());
     const int columns = std::clamp(jobSize().width() / 2, 2, overlayColumns);
-    overlayRunner_->start([r, columns, period = overlayPeriod_](lab::Control& control) {
-        return QVariant::fromValue(lab::cyclesAlongParameter(r, period, columns, control));
-    });
+    overlayRunner_->start(
+        [r = std::move(r), columns, period = overlayPeriod_](lab::Control& control) {
+            return QVariant::fromValue(lab::cyclesAlongParameter(r, period, columns, control));
+        });
 }
 
 void Biforcazioni::showOverlay(const std::vector<lab::CycleBranch>& branches)

@@ -3,6 +3,7 @@
 #include "display/runtime.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -87,7 +88,8 @@ private:
     QString command()
     {
         // Weights: boxes and buttons are what a student mostly touches.
-        static constexpr int weights[] = {30, 5, 3, 18, 5, 3, 6, 6, 3, 6, 6, 5, 3, 2, 1, 4, 2, 4};
+        static constexpr int weights[] = {30, 5, 3, 18, 5, 3, 6, 6, 3, 6,
+                                          6,  5, 3, 2,  1, 4, 2, 4, 5};
         int total = 0;
         for (int w : weights)
             total += w;
@@ -125,6 +127,8 @@ private:
                 return {};
             return QStringLiteral("click ") + pick(inv_.checkBoxes);
         case 5: { // a Value written directly
+            if (!inv_.comboBoxes.isEmpty() && chance(0.2))
+                return QStringLiteral("value %1 %2").arg(pick(inv_.comboBoxes), count(8));
             const bool bar =
                 !inv_.scrollBars.isEmpty() && (inv_.checkBoxes.isEmpty() || chance(0.5));
             if (bar)
@@ -183,9 +187,90 @@ private:
             return scenario();
         case 16: // until the background work has ended
             return QStringLiteral("wait");
-        default:
+        case 17:
             return analysis();
+        default:
+            return exploring();
         }
+    }
+
+    // An exploring window opened (now and then) and explored while it computes: the
+    // wheel, a drag, the pointer over it and its clicks, the history, the view's boxes,
+    // its settings and choices, the overlay, its picture read.
+    QString exploring()
+    {
+        if (inv_.exploringWindows.isEmpty())
+            return {};
+        const QString w = pick(inv_.exploringWindows);
+        QString s = chance(0.4) ? QStringLiteral("click ") + w + QLatin1Char('\n') : QString();
+        QStringList settings;
+        for (const QString& box : inv_.textBoxes)
+            if (box.startsWith(w + QLatin1Char('.')))
+                settings << box;
+        QStringList choices;
+        for (const QString& box : inv_.comboBoxes)
+            if (box.startsWith(w + QLatin1Char('.')))
+                choices << box;
+        switch (below(13)) {
+        case 0:
+            return s + QStringLiteral("wheel %1 %2 %3 %4").arg(w, world(), world(), notches());
+        case 1:
+            return s +
+                   QStringLiteral("drag %1 %2 %3 %4 %5").arg(w, world(), world(), world(), world());
+        case 2:
+            return s + QStringLiteral("move %1 %2 %3\nprint %1.stato").arg(w, world(), world());
+        case 3: { // a click where the pointer is: a parameter or a start point typed
+            const QString x = world(), y = world();
+            return s + QStringLiteral("move %1 %2 %3\npress %1 1 %2 %3").arg(w, x, y);
+        }
+        case 4:
+            return s + QStringLiteral("press %1 %2 %3 %4").arg(w, count(3), world(), world());
+        case 5: {
+            static const char* const history[] = {"indietro", "avanti", "vistainiziale"};
+            return s + QStringLiteral("click %1.%2").arg(w, QLatin1String(pick(history)));
+        }
+        case 6: {
+            static const char* const ends[] = {"vistaxmin", "vistaxmax", "vistaymin", "vistaymax"};
+            return s + QStringLiteral("set %1.%2 %3").arg(w, QLatin1String(pick(ends)), text());
+        }
+        case 7:
+            return s + QStringLiteral("click %1.orbiteperiodiche").arg(w);
+        case 8:
+            if (choices.isEmpty())
+                return {};
+            return s + QStringLiteral("value %1 %2").arg(pick(choices), count(4));
+        case 9:
+            if (settings.isEmpty())
+                return {};
+            return s + QStringLiteral("set %1 %2")
+                           .arg(pick(settings), chance(0.5) ? count(3000) : text());
+        case 10: // input arriving while the picture computes
+            return s + QStringLiteral("wheel %1 %2 %3 %4\ndrag %1 %5 %6 %7 %8\nmove %1 %9 %10\n"
+                                      "click %1.indietro\nwait")
+                           .arg(w, world(), world(), notches(), world(), world(), world(), world())
+                           .arg(world(), world());
+        case 11:
+            return s + QStringLiteral("wait\nprint %1.stato").arg(w);
+        default:
+            return s + QStringLiteral("pixel %1 %2 %3").arg(w, world(), world());
+        }
+    }
+
+    // A world coordinate for an exploring window: mostly where the views are, now and
+    // then anything the driver reads.
+    QString world()
+    {
+        if (chance(0.8))
+            return QString::number(uniform(-2.5, 4.5), 'g', chance(0.5) ? 6 : 17);
+        return coordinate();
+    }
+
+    // Notches of the wheel: a few either way, now and then very many.
+    QString notches()
+    {
+        if (chance(0.1))
+            return QString::number((chance(0.5) ? 1 : -1) * (1 + below(2000)));
+        return QString::number(below(11) - 5);
     }
 
     // The analysis windows opened and set to work, with input arriving while they
@@ -494,6 +579,8 @@ Inventory inventoryOf(display::Runtime& runtime)
         const QString w = window->objectName();
         inv.widgetWindows << w;
         inv.readable << w;
+        if (runtime.widgetWindows().picture(window).widget)
+            inv.exploringWindows << w;
         for (QWidget* child : window->findChildren<QWidget*>()) {
             const QString name = child->objectName();
             if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
@@ -501,6 +588,9 @@ Inventory inventoryOf(display::Runtime& runtime)
             const QString full = w + QLatin1Char('.') + name;
             if (qobject_cast<QLineEdit*>(child)) {
                 inv.textBoxes << full;
+                inv.readable << full;
+            } else if (qobject_cast<QComboBox*>(child)) {
+                inv.comboBoxes << full;
                 inv.readable << full;
             } else if (qobject_cast<QAbstractButton*>(child)) {
                 inv.buttons << full;

@@ -23,7 +23,7 @@ struct Inventory {
         bool plot = false;
     };
     std::vector<FormInfo> forms;
-    QStringList textBoxes, buttons, checkBoxes, scrollBars, readable;
+    QStringList textBoxes, buttons, checkBoxes, scrollBars, comboBoxes, readable;
     QStringList menuEntries;  // entries of the menu bars, submenus included
     QStringList popupEntries; // entries of the hidden menus shown at the pointer
     // The windows built from Qt's widgets (the analysis windows), whose boxes, buttons
@@ -31,6 +31,9 @@ struct Inventory {
     QStringList widgetWindows;
     // The entries that open them, with which their own scenarios start.
     QStringList analysisEntries;
+    // The windows whose picture the pointer commands address in world coordinates (the
+    // exploring windows), each opened by the menu entry of its own name.
+    QStringList exploringWindows;
 };
 
 // Walks the declared forms of a program that has been made but not necessarily started.

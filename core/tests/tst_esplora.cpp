@@ -1,0 +1,541 @@
+// The exploring windows of the menu "Analisi" as a student meets them, in the programs
+// themselves: the bifurcation diagram of the logistic map against its closed forms (one
+// dot before a = 3, the 2-cycle and not the repelling fixed point after it, the 4-cycle
+// after the second doubling), the sign of the exponents where the chaotic bands and the
+// window of period 3 lie, zooming and the history of views, a click that types the
+// parameter or the start point into the panel, the linked staircase or portrait, the
+// escape steps of the basin against a computation of this test's own, the portrait of a
+// rotation on its circle, and the windows following the panel.
+
+#include "headlessrun.h"
+#include "session.h"
+
+#include "analisi/esplora.h"
+#include "analisi/pictures.h"
+#include "builds.h"
+#include "labwindows/plotview.h"
+#include "pairex.h"
+#include "parvola.h"
+#include "planix.h"
+#include "varek.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+using testsupport::runHeadless;
+
+namespace {
+
+const QStringList locales{"it_IT.UTF-8", "en_US.UTF-8"};
+
+// A number as the program wrote it, under either locale.
+double numberOf(QString text)
+{
+    text.replace(',', '.');
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : std::nan("");
+}
+
+// The lines of the output that begin with `prefix`, without it.
+QStringList printed(const QString& out, const QString& prefix)
+{
+    QStringList found;
+    for (const QString& line : out.split('\n'))
+        if (line.startsWith(prefix))
+            found << line.mid(prefix.size());
+    return found;
+}
+
+// The grey level of a colour `pixel` printed: 0 black, 255 white.
+int greyOf(const QString& pixelLine)
+{
+    const QColor colour(pixelLine.section(' ', -1));
+    return qGray(colour.rgb());
+}
+
+QString number(double v) { return QString::number(v, 'g', 17); }
+
+// The logistic map's orbit from x, in the map's own order of operations.
+double logistic(double a, double x) { return (x * a) * (1 - x); }
+
+// The points the logistic orbit from 0.1 settles on at a, found by this test alone: the
+// distinct values of 64 steps after a long transient.
+std::vector<double> attractor(double a)
+{
+    double x = 0.1;
+    for (int i = 0; i < 100000; ++i)
+        x = logistic(a, x);
+    std::vector<double> points;
+    for (int i = 0; i < 64; ++i) {
+        x = logistic(a, x);
+        if (std::none_of(points.begin(), points.end(),
+                         [x](double p) { return std::fabs(p - x) < 1e-9; }))
+            points.push_back(x);
+    }
+    return points;
+}
+
+// The escape step of a start point, as the classic scan defines it: up to `steps` steps,
+// the orbit seen outside |x| + |y| <= 100 before or after each step.
+template <typename Step> int escapeStep(Step step, double x, double y, int steps, bool before)
+{
+    for (int k = 1; k <= steps; ++k) {
+        const auto [nx, ny] = step(x, y);
+        const double tx = before ? x : nx, ty = before ? y : ny;
+        if (std::fabs(tx) + std::fabs(ty) > 100.0)
+            return k;
+        x = nx;
+        y = ny;
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestEsplora : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    // The logistic map's diagram, each case in a narrow view around one parameter value
+    // so that every column there shows the same orbit: the pixels at the points the
+    // orbit settles on are dark, those at the points it leaves are white.
+    void logisticDiagram_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<QList<double>>("dark");
+        QTest::addColumn<QList<double>>("white");
+        for (const QString& l : locales) {
+            // Before a = 3 one dot a column: the fixed point 1 - 1/a, nothing else.
+            QList<double> elsewhere;
+            const double fixed29 = 1 - 1 / 2.9;
+            for (int k = 1; k < 20; ++k)
+                if (std::fabs(0.05 * k - fixed29) > 0.03)
+                    elsewhere << 0.05 * k;
+            QTest::newRow(qPrintable(l + " one dot at 2.9"))
+                << l << 2.9 << QList<double>{fixed29} << elsewhere;
+            // After it the 2-cycle (a + 1 ± sqrt((a - 3)(a + 1))) / (2a), and not the
+            // fixed point, now repelling.
+            for (double a : {3.2, 3.44}) {
+                const double r = std::sqrt((a - 3) * (a + 1));
+                QTest::newRow(qPrintable(l + " 2-cycle at " + QString::number(a)))
+                    << l << a << QList<double>{(a + 1 - r) / (2 * a), (a + 1 + r) / (2 * a)}
+                    << QList<double>{1 - 1 / a, 0.3};
+            }
+            // After the second doubling, at 1 + sqrt(6), the 4-cycle; the 2-cycle repels.
+            const double a = 3.5, r = std::sqrt((a - 3) * (a + 1));
+            const std::vector<double> four = attractor(a);
+            QTest::newRow(qPrintable(l + " 4-cycle at 3.5"))
+                << l << a << QList<double>(four.begin(), four.end())
+                << QList<double>{(a + 1 - r) / (2 * a), (a + 1 + r) / (2 * a), 1 - 1 / a};
+        }
+    }
+    void logisticDiagram()
+    {
+        QFETCH(QString, locale);
+        QFETCH(double, a);
+        QFETCH(QList<double>, dark);
+        QFETCH(QList<double>, white);
+        QString script = "click esplorabif\nwait\n"
+                         "set esplorabif.vistaxmin " +
+                         number(a - 1e-4) +
+                         "\n"
+                         "set esplorabif.vistaxmax " +
+                         number(a + 1e-4) + "\nwait\n";
+        for (double x : dark + white)
+            script += "pixel esplorabif " + number(a) + " " + number(x) + "\n";
+        const auto run = runHeadless(PARVOLA_PROGRAM, script.toUtf8(), locale);
+        QCOMPARE(run.status, 0);
+        const QStringList pixels = printed(run.out, "esplorabif (");
+        QCOMPARE(pixels.size(), dark.size() + white.size());
+        for (qsizetype i = 0; i < dark.size(); ++i)
+            QVERIFY2(greyOf(pixels[i]) < 100, qPrintable(pixels[i]));
+        for (qsizetype i = 0; i < white.size(); ++i)
+            QVERIFY2(greyOf(pixels[dark.size() + i]) == 255, qPrintable(pixels[dark.size() + i]));
+    }
+
+    // The largest exponent under the pointer: negative where the orbit settles on a cycle
+    // (the 2-cycle, the window of period 3 that opens at 1 + sqrt(8)), positive in the
+    // chaotic bands on either side of that window.
+    void exponentSigns_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("a");
+        QTest::addColumn<bool>("negative");
+        for (const QString& l : locales) {
+            QTest::newRow(qPrintable(l + " 3.2")) << l << 3.2 << true;
+            QTest::newRow(qPrintable(l + " 3.7")) << l << 3.7 << false;
+            QTest::newRow(qPrintable(l + " 3.835")) << l << 3.835 << true;
+            QTest::newRow(qPrintable(l + " 3.9")) << l << 3.9 << false;
+        }
+    }
+    void exponentSigns()
+    {
+        QFETCH(QString, locale);
+        QFETCH(double, a);
+        QFETCH(bool, negative);
+        const auto run = runHeadless(PARVOLA_PROGRAM,
+                                     ("click esplorabif\nwait\nmove esplorabif " + number(a) +
+                                      " 0.5\nprint esplorabif.stato\n")
+                                         .toUtf8(),
+                                     locale);
+        QCOMPARE(run.status, 0);
+        const QStringList status = printed(run.out, "esplorabif.stato: ");
+        QCOMPARE(status.size(), 1);
+        const QRegularExpressionMatch m =
+            QRegularExpression("^a = (\\S+); esponente di Lyapunov: (\\S+)$").match(status[0]);
+        QVERIFY2(m.hasMatch(), qPrintable(status[0]));
+        QVERIFY(std::fabs(numberOf(m.captured(1)) - a) < 0.01);
+        QCOMPARE(numberOf(m.captured(2)) < 0, negative);
+    }
+
+    // One wheel gesture zooms in around the pointer and is one step of the history; back,
+    // forward and the initial view walk it; a dragged rectangle becomes the view, computed
+    // afresh at full resolution (the 4-cycle at a = 3.5, dark, in the zoomed view).
+    void zoomAndHistory_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const QString& l : locales)
+            QTest::newRow(qPrintable(l)) << l;
+    }
+    void zoomAndHistory()
+    {
+        QFETCH(QString, locale);
+        const std::vector<double> four = attractor(3.5);
+        QString script =
+            "click esplorabif\nwait\nwheel esplorabif 3.2 0.5 3\n"
+            "print esplorabif.vistaxmin\nprint esplorabif.vistaxmax\nprint "
+            "esplorabif.vistaymin\nprint esplorabif.vistaymax\n"
+            "click esplorabif.indietro\nprint esplorabif.vistaxmin\nprint esplorabif.vistaxmax\n"
+            "click esplorabif.avanti\nprint esplorabif.vistaxmin\n"
+            "click esplorabif.vistainiziale\nprint esplorabif.vistaxmin\nprint "
+            "esplorabif.vistaxmax\n"
+            "drag esplorabif 3.4 0.95 3.6 0.3\nwait\n"
+            "print esplorabif.vistaxmin\nprint esplorabif.vistaxmax\nprint "
+            "esplorabif.vistaymin\nprint esplorabif.vistaymax\n";
+        for (double x : four)
+            script += "pixel esplorabif 3.5 " + number(x) + "\n";
+        const auto run = runHeadless(PARVOLA_PROGRAM, script.toUtf8(), locale);
+        QCOMPARE(run.status, 0);
+        QList<double> xmin, xmax, ymin, ymax;
+        for (const QString& v : printed(run.out, "esplorabif.vistaxmin: "))
+            xmin << numberOf(v);
+        for (const QString& v : printed(run.out, "esplorabif.vistaxmax: "))
+            xmax << numberOf(v);
+        for (const QString& v : printed(run.out, "esplorabif.vistaymin: "))
+            ymin << numberOf(v);
+        for (const QString& v : printed(run.out, "esplorabif.vistaymax: "))
+            ymax << numberOf(v);
+        QCOMPARE(xmin.size(), 5);
+        QCOMPARE(xmax.size(), 4);
+        // Zoomed in around the pointer: smaller, and still holding it.
+        QVERIFY(xmax[0] - xmin[0] < 1.25 && xmin[0] < 3.2 && 3.2 < xmax[0]);
+        QVERIFY(ymax[0] - ymin[0] < 1 && ymin[0] < 0.5 && 0.5 < ymax[0]);
+        // Back: the initial view, the classic sweep's range; forward: the zoom again.
+        QCOMPARE(xmin[1], 2.75);
+        QCOMPARE(xmax[1], 4.0);
+        QCOMPARE(xmin[2], xmin[0]);
+        QCOMPARE(xmin[3], 2.75);
+        QCOMPARE(xmax[2], 4.0);
+        // The dragged rectangle, to within a pixel or two of the initial view.
+        QVERIFY(std::fabs(xmin[4] - 3.4) < 0.02 && std::fabs(xmax[3] - 3.6) < 0.02);
+        QVERIFY(std::fabs(ymin[1] - 0.3) < 0.02 && std::fabs(ymax[1] - 0.95) < 0.02);
+        const QStringList pixels = printed(run.out, "esplorabif (");
+        QCOMPARE(pixels.size(), qsizetype(four.size()));
+        for (const QString& p : pixels)
+            QVERIFY2(greyOf(p) < 100, qPrintable(p));
+    }
+
+    // A click on the diagram types the parameter under the pointer into the panel's box,
+    // in the shortest form of a number within the pixel, with a point, which the box
+    // reads exactly. In pairex either of mu1 and mu2 types into their one box.
+    void clickTypesParameter_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("choose");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<QString>("box");
+        for (const QString& l : locales) {
+            QTest::newRow(qPrintable(l + " parvola a"))
+                << PARVOLA_PROGRAM << l << "" << 3.2 << 0.5 << "para";
+            QTest::newRow(qPrintable(l + " pairex mu1"))
+                << PAIREX_PROGRAM << l << "" << 3.0 << 0.5 << "para11";
+            QTest::newRow(qPrintable(l + " pairex eps2"))
+                << PAIREX_PROGRAM << l << "value esplorabif.parametro 3\n"
+                << 0.2 << 0.5 << "para22";
+            QTest::newRow(qPrintable(l + " planix a22"))
+                << PLANIX_PROGRAM << l << "value esplorabif.parametro 3\n"
+                << -0.1 << 1.0 << "para22";
+        }
+    }
+    void clickTypesParameter()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, locale);
+        QFETCH(QString, choose);
+        QFETCH(double, value);
+        QFETCH(double, y);
+        QFETCH(QString, box);
+        const QString at = number(value) + " " + number(y);
+        const auto run = runHeadless(program,
+                                     ("click esplorabif\n" + choose + "wait\nmove esplorabif " +
+                                      at + "\npress esplorabif 1 " + at + "\nprint " + box +
+                                      "\nprint esplorabif.vistaxmin\nprint esplorabif.vistaxmax\n")
+                                         .toUtf8(),
+                                     locale);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(!run.out.contains("error:"), qPrintable(run.out));
+        const QStringList typed = printed(run.out, box + ": ");
+        QCOMPARE(typed.size(), 1);
+        const double width = numberOf(printed(run.out, "esplorabif.vistaxmax: ").value(0)) -
+                             numberOf(printed(run.out, "esplorabif.vistaxmin: ").value(0));
+        // Within a pixel of where it was clicked (a picture is over 100 pixels wide), and
+        // no longer than that needs.
+        QVERIFY2(!typed[0].contains(','), qPrintable(typed[0]));
+        QVERIFY2(std::fabs(typed[0].toDouble() - value) <= width / 100, qPrintable(typed[0]));
+        QVERIFY2(typed[0].size() <= 6, qPrintable(typed[0]));
+    }
+
+    // The escape step the basin shows under the pointer, for the start point of the pixel
+    // there, against this test's own iteration of the map and the program's own order of
+    // test and step; the pixels of the points that stay are black, the others not.
+    void basinEscapeSteps_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("p");
+        QTest::addColumn<double>("q");
+        QTest::addColumn<bool>("before");
+        const varek::Build& b = varek::builds[0];
+        for (const QString& l : locales) {
+            QTest::newRow(qPrintable(l + " varek")) << VAREK_PROGRAM << l << b.a << b.b << true;
+            QTest::newRow(qPrintable(l + " pairex"))
+                << PAIREX_PROGRAM << l << 2.929 << 0.357 << false;
+        }
+    }
+    void basinEscapeSteps()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, locale);
+        QFETCH(double, p);
+        QFETCH(double, q);
+        QFETCH(bool, before);
+        const bool quadratic = program == VAREK_PROGRAM;
+        QString script = "set para11 " + number(p) + "\nset para22 " + number(q) +
+                         "\nset xmi -1.5\nset xma 2\nset ymi -1.5\nset yma 2\n"
+                         "click esplorabacino\nwait\n";
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+                const QString at = number(-1.3 + 0.61 * i) + " " + number(-1.3 + 0.61 * j);
+                script += "move esplorabacino " + at + "\nprint esplorabacino.stato\n" +
+                          "pixel esplorabacino " + at + "\n";
+            }
+        const auto run = runHeadless(program, script.toUtf8(), locale);
+        QCOMPARE(run.status, 0);
+        const QStringList status = printed(run.out, "esplorabacino.stato: ");
+        const QStringList pixels = printed(run.out, "esplorabacino (");
+        QCOMPARE(status.size(), 36);
+        QCOMPARE(pixels.size(), 36);
+        const QRegularExpression form(
+            "^x = (\\S+); y = (\\S+): (esce al passo (\\d+)|resta entro il limite per 30 passi)$");
+        const auto step = [&](double x, double y) -> std::pair<double, double> {
+            if (quadratic)
+                return {x * p + y, x * x + q};
+            return {((y * p) * (1.0 - y)) + ((x - y) * q), ((x * p) * (1.0 - x)) + ((y - x) * q)};
+        };
+        int escaped = 0, stayed = 0;
+        for (int k = 0; k < 36; ++k) {
+            const QRegularExpressionMatch m = form.match(status[k]);
+            QVERIFY2(m.hasMatch(), qPrintable(status[k]));
+            const int expected =
+                escapeStep(step, numberOf(m.captured(1)), numberOf(m.captured(2)), 30, before);
+            const int shown = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+            QCOMPARE(shown, expected);
+            QCOMPARE(pixels[k].endsWith("#000000"), expected == 0);
+            (expected == 0 ? stayed : escaped)++;
+        }
+        // The grid meets both kinds of start point.
+        QVERIFY(escaped > 0 && stayed > 0);
+    }
+
+    // planix as a rotation, x' = 0.8x - 0.6y, y' = 0.6x + 0.8y (an angle whose cosine is
+    // rational, so no rational multiple of a turn): the portrait of the start point is its
+    // circle, dense, and nothing inside or outside it; typing another start point into the
+    // panel draws the new circle.
+    void rotationPortrait_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const QString& l : locales)
+            QTest::newRow(qPrintable(l)) << l;
+    }
+    void rotationPortrait()
+    {
+        QFETCH(QString, locale);
+        QString script = "set para11 0.8\nset para12 -0.6\nset para21 0.6\nset para22 0.8\n"
+                         "set xstart 5\nset ystart 0\nclick ritratto\nwait\n";
+        const auto circle = [](double r) {
+            QString s;
+            for (int k = 0; k < 12; ++k) {
+                const double t = k * std::numbers::pi / 6 + 0.1;
+                s += "pixel ritratto " + number(r * std::cos(t)) + " " + number(r * std::sin(t)) +
+                     "\n";
+            }
+            return s;
+        };
+        const QString inside = "pixel ritratto 0 0\npixel ritratto 2.5 0\npixel ritratto 0 -7\n";
+        script += circle(5) + inside + "set xstart 0\nset ystart 8\nwait\n" + circle(8) +
+                  circle(5) + "print ritratto.stato\n";
+        const auto run = runHeadless(PLANIX_PROGRAM, script.toUtf8(), locale);
+        QCOMPARE(run.status, 0);
+        const QStringList pixels = printed(run.out, "ritratto (");
+        QCOMPARE(pixels.size(), 12 + 3 + 12 + 12);
+        for (int k = 0; k < 12; ++k)
+            QVERIFY2(greyOf(pixels[k]) == 0, qPrintable(pixels[k]));
+        for (int k = 12; k < 15; ++k)
+            QVERIFY2(greyOf(pixels[k]) == 255, qPrintable(pixels[k]));
+        for (int k = 15; k < 27; ++k)
+            QVERIFY2(greyOf(pixels[k]) == 0, qPrintable(pixels[k]));
+        for (int k = 27; k < 39; ++k)
+            QVERIFY2(greyOf(pixels[k]) == 255, qPrintable(pixels[k]));
+        QCOMPARE(printed(run.out, "ritratto.stato: "), QStringList{"Orbita di 1000000 passi"});
+    }
+
+    // A bad text in a setting shows the error box once, naming the setting and what it
+    // takes, and the picture keeps the setting's last good value; good texts are taken.
+    void settingErrors_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        const QString transient = "Transitorio: un numero intero da 0 a 100000";
+        const QString dots = "Punti per colonna: un numero intero da 1 a 10000";
+        QTest::newRow("transient letters") << "esplorabif.transitorio"
+                                           << "abc" << transient;
+        QTest::newRow("transient negative") << "esplorabif.transitorio"
+                                            << "-1" << transient;
+        QTest::newRow("transient too long") << "esplorabif.transitorio"
+                                            << "100001" << transient;
+        QTest::newRow("transient fraction") << "esplorabif.transitorio"
+                                            << "1,5" << transient;
+        QTest::newRow("transient taken") << "esplorabif.transitorio"
+                                         << "100000"
+                                         << "";
+        QTest::newRow("dots none") << "esplorabif.punti"
+                                   << "0" << dots;
+        QTest::newRow("dots too many") << "esplorabif.punti"
+                                       << "1e5" << dots;
+        QTest::newRow("dots taken") << "esplorabif.punti"
+                                    << "10"
+                                    << "";
+        QTest::newRow("start no number") << "esplorabif.xiniziale"
+                                         << "0,1x"
+                                         << "x iniziale: «0,1x» non è un numero";
+        QTest::newRow("start taken") << "esplorabif.xiniziale"
+                                     << "0,25"
+                                     << "";
+        QTest::newRow("period too long")
+            << "esplorabif.periodoorbite"
+            << "9"
+            << "Periodo massimo delle orbite: un numero intero da 1 a 8";
+        QTest::newRow("portrait steps none") << "ritratto.passi"
+                                             << "0"
+                                             << "Passi: un numero intero da 1 a 100000000";
+        QTest::newRow("portrait steps taken") << "ritratto.passi"
+                                              << "1000"
+                                              << "";
+    }
+    void settingErrors()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        const QString window = box.section('.', 0, 0);
+        const auto run = runHeadless(PARVOLA_PROGRAM,
+                                     ("click " + window + "\nset " + box + " " + text +
+                                      "\nwait\nprint " + window + ".stato\n")
+                                         .toUtf8(),
+                                     "it_IT.UTF-8");
+        QCOMPARE(run.status, 0);
+        QCOMPARE(printed(run.out, "error: "), error.isEmpty() ? QStringList() : QStringList{error});
+    }
+
+    // The end of a script while the windows compute cancels their work at once.
+    void endWhileComputing()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const auto run =
+            runHeadless(PLANIX_PROGRAM,
+                        "set ritratto.passi 100000000\nclick ritratto\nclick esplorabif\n"
+                        "set esplorabif.transitorio 100000\n",
+                        "it_IT.UTF-8");
+        QCOMPARE(run.status, 0);
+        QVERIFY(timer.elapsed() < 20000);
+    }
+
+    // In the program itself: the linked panel at the parameter under the pointer shows
+    // the staircase there (the graph of that map, on which the cobweb's corners lie),
+    // and the picture, once waited for, is at the full resolution of the plotting area.
+    void linkedStaircase()
+    {
+        testsupport::ProgramSession<parvola::Parvola> s(parvola::title,
+                                                        testsupport::Locale::English);
+        s.run("click esplorabif\nwait\nmove esplorabif 3.2 0.5\n");
+        analisi::Biforcazioni* bif = s.program.menuAnalisi->esplorabif();
+        QVERIFY(bif);
+        const QString status = s.shown("esplorabif.stato");
+        const double a = numberOf(status.section(';', 0, 0).section('=', 1));
+        QVERIFY2(std::fabs(a - 3.2) < 0.01, qPrintable(status));
+        const labwindows::PlotContent linked = bif->window().collegato()->content();
+        QCOMPARE(linked.lines.size(), std::size_t(3));
+        int onGraph = 0;
+        for (const QPointF& p : linked.lines[1].points)
+            if (std::isfinite(p.y())) {
+                QCOMPARE(p.y(), logistic(a, p.x()));
+                ++onGraph;
+            }
+        QVERIFY(onGraph > 100);
+        // The cobweb goes from the diagonal to the graph and back: every other corner
+        // is a point (x, f(x)).
+        const std::vector<QPointF>& cobweb = linked.lines[2].points;
+        QVERIFY(cobweb.size() > 10);
+        for (std::size_t k = 1; k < cobweb.size(); k += 2)
+            QCOMPARE(cobweb[k].y(), logistic(a, cobweb[k].x()));
+
+        const labwindows::PlotContent picture = bif->window().grafico()->content();
+        QVERIFY(!picture.images.empty());
+        QCOMPARE(picture.images[0].image.size(), bif->window().pictureSize());
+    }
+
+    // A click in the diagram that types the swept parameter leaves the diagram as it is
+    // (its other parameters have not changed) and computes the portrait again; a change
+    // of another parameter in the panel computes the diagram again.
+    void clickRecomputesOthers()
+    {
+        testsupport::ProgramSession<planix::Planix> s(planix::title, testsupport::Locale::Italian);
+        s.run("click ritratto\nclick esplorabif\nwait\n");
+        analisi::Esplorazione* bif = s.program.menuAnalisi->esplorabif();
+        analisi::Esplorazione* portrait = s.program.menuAnalisi->ritratto();
+        const auto image = [](analisi::Esplorazione* e) {
+            return e->window().grafico()->content().images.at(0).image;
+        };
+        const QImage diagram = image(bif), orbit = image(portrait);
+        s.run("move esplorabif 0.9 0\npress esplorabif 1 0.9 0\nwait\n");
+        QVERIFY(std::fabs(s.shown("para11").toDouble() - 0.9) < 0.01);
+        QCOMPARE(image(bif), diagram);
+        QVERIFY(image(portrait) != orbit);
+        s.run("set para22 0.3\nwait\n");
+        QVERIFY(image(bif) != diagram);
+    }
+};
+
+QTEST_MAIN(TestEsplora)
+#include "tst_esplora.moc"
