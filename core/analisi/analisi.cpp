@@ -365,8 +365,13 @@ void Analisi::followProgram()
             !same(used.transient, now.transient))
             startLyapunov(now, lyapunovInputs_->steps);
     }
+    // A window that cannot start its work now (short of memory, say) keeps the picture it
+    // shows: nothing may unwind out of this hook.
     for (Esplorazione* e : exploring)
-        e->follow(now);
+        try {
+            e->follow(now);
+        } catch (...) {
+        }
 }
 
 } // namespace analisi
