@@ -55,9 +55,9 @@ ExponentStrip exponentStrip(const std::vector<double>& exponents, int rows)
             high = std::max(high, e);
         }
     // Zero always inside, with room on either side; the deep dips of a superstable
-    // orbit (towards minus infinity) are cut.
-    strip.ymin = std::max(-5.0, std::min(low, -0.1 * std::max(high, 0.5)));
-    strip.ymax = std::min(5.0, std::max(high, 0.1 * std::max(-low, 0.5)));
+    // orbit (towards minus infinity) are cut, so that the positive side stays readable.
+    strip.ymin = std::max(-2.0, std::min(low, -0.1 * std::max(high, 0.5)));
+    strip.ymax = std::min(2.0, std::max(high, 0.1 * std::max(-low, 0.5)));
     const double span = strip.ymax - strip.ymin;
     strip.image = QImage(columns, rows, QImage::Format_ARGB32);
     strip.image.fill(Qt::transparent);

@@ -28,7 +28,7 @@ QImage bifurcationImage(const lab::BifurcationPicture& picture);
 // The strip of the largest exponent of each column: a bar from zero to the exponent, in
 // one colour where it is negative (the orbit settles) and in another where it is
 // positive (chaos), one image column per diagram column over `rows` rows; the range
-// shown always holds zero and keeps the bars readable (at most ±5).
+// shown always holds zero and keeps the bars readable (at most ±2).
 struct ExponentStrip {
     QImage image;
     double ymin = -1.0, ymax = 1.0;
