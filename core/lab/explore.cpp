@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -332,8 +331,10 @@ BifurcationPicture kernels::bifurcation(const BifurcationRequest& request, Contr
         const int units = (columns + width - 1) / width;
         picture.complete = runParallel(
             units, threads, control, [&](int unit, int worker, const std::atomic<bool>& stop) {
+                // Zeroed once: each block leaves its counters zero again.
                 std::vector<std::uint32_t>& hits = scratch[std::size_t(worker)];
-                hits.assign(std::size_t(rows + 1) * std::size_t(width), 0);
+                if (hits.empty())
+                    hits.assign(std::size_t(rows + 1) * std::size_t(width), 0);
                 const int i0 = unit * width;
                 ColumnBlock block = common;
                 block.values = values.data() + i0;
@@ -342,13 +343,10 @@ BifurcationPicture kernels::bifurcation(const BifurcationRequest& request, Contr
                 block.exponents =
                     request.exponents ? picture.exponents.data() + i0 : nullptr;
                 block.stop = &stop;
-                if (!kernels->columns(block))
-                    return false;
-                for (int j = 0; j < rows; ++j)
-                    std::memcpy(picture.hits.data() + std::size_t(j) * stride + std::size_t(i0),
-                                hits.data() + std::size_t(j) * std::size_t(width),
-                                std::size_t(block.count) * sizeof(std::uint32_t));
-                return true;
+                block.picture = picture.hits.data() + i0;
+                block.stride = stride;
+                const bool ended = kernels->columns(block);
+                return ended;
             });
         return picture;
     }

@@ -164,8 +164,8 @@ PortraitPicture portrait(const PortraitRequest& request, Control& control);
 // ---- Machine -------------------------------------------------------------------------
 
 // The vector unit the kernels use on this processor ("AVX-512", "AVX2", "SSE4", or
-// "EMU128" where there is none of them), its lanes of double, and the threads they
-// spread over.
+// Highway's plain-code fallback "SCALAR" where there is none of them), its lanes of
+// double, and the threads they spread over.
 QString simdTarget();
 int simdLanes();
 int exploreThreads();

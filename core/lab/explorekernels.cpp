@@ -4,11 +4,10 @@
 // of a bifurcation diagram or one start point of an escape-time picture, by the same
 // operations in the same order as the scalar definition (explore.cpp), and the file is
 // compiled without contraction into fused multiply-adds, so that every lane rounds as the
-// scalar code does. Several vectors run side by side, so that the chain of dependent
-// multiplications of one orbit never leaves the arithmetic units waiting.
+// scalar code does.
 
 // SSSE3 adds nothing for doubles over the baseline; a processor with it and without
-// SSE4 takes the two-lane emulation.
+// SSE4 takes the plain-code fallback.
 #ifndef HWY_DISABLED_TARGETS
 #define HWY_DISABLED_TARGETS HWY_SSSE3
 #endif
@@ -37,7 +36,8 @@ using Mk = hn::Mask<D>;
 using DI = hn::Rebind<std::int32_t, D>;
 
 constexpr int lanes = int(HWY_LANES(double));
-// Vectors run side by side: enough to hide the latency of a step's multiplications.
+// The escape-time kernel runs vectors side by side: enough to hide the latency of a
+// step's multiplications.
 constexpr int side = 4;
 constexpr int width = side * lanes;
 
@@ -157,38 +157,29 @@ HWY_INLINE Mk StraysPlane(const V vx, const V vy)
     return hn::Or(large, tiny);
 }
 
-// A block of bifurcation columns: lane k of vector u runs column u * lanes + k.
+// A block of bifurcation columns, one to a lane. One vector only: the drawn steps are
+// bound by counting each lane's dot in its row, and the counters of one vector's columns
+// (rows + 1 of them, a few tens of kilobytes) stay in the nearest cache, where those of
+// several vectors side by side would not.
 template <MapKind K, bool withTangent> bool ColumnsOf(const ColumnBlock& b)
 {
     using S = Step<K>;
     const D d;
     const DI di;
-    HWY_ALIGN double values[width];
-    for (int k = 0; k < width; ++k)
+    HWY_ALIGN double values[lanes];
+    for (int k = 0; k < lanes; ++k)
         values[k] = k < b.count ? b.values[k] : std::numeric_limits<double>::quiet_NaN();
-    V common[maxParameters];
+    V p[maxParameters];
     for (int i = 0; i < maxParameters; ++i)
-        common[i] = hn::Set(d, b.parameters[i]);
-    const auto make = [&](int u) {
-        V p[maxParameters];
-        for (int i = 0; i < maxParameters; ++i)
-            p[i] = common[i];
-        p[b.swept] = hn::Load(d, values + u * lanes);
-        return S(p);
-    };
-    static_assert(side == 4);
-    const S maps[side] = {make(0), make(1), make(2), make(3)};
+        p[i] = hn::Set(d, b.parameters[i]);
+    p[b.swept] = hn::Load(d, values);
+    const S map(p);
 
-    V x[side], y[side];
-    for (int u = 0; u < side; ++u) {
-        x[u] = hn::Set(d, b.x0);
-        y[u] = hn::Set(d, b.y0);
-    }
+    V x = hn::Set(d, b.x0), y = hn::Set(d, b.y0);
     for (qint64 left = b.transient; left > 0;) {
         const qint64 n = std::min(left, stopEvery);
         for (qint64 s = 0; s < n; ++s)
-            for (int u = 0; u < side; ++u)
-                maps[u].step(x[u], y[u]);
+            map.step(x, y);
         left -= n;
         if (left > 0 && b.stop->load(std::memory_order_relaxed))
             return false;
@@ -198,76 +189,87 @@ template <MapKind K, bool withTangent> bool ColumnsOf(const ColumnBlock& b)
     // an index into the block's counters, counted lane by lane.
     const V top = hn::Set(d, b.ymax), scale = hn::Set(d, b.scale), zero = hn::Zero(d);
     const V rows = hn::Set(d, double(b.rows));
-    const auto stride = hn::Set(di, width);
-    decltype(hn::Iota(di, 0)) column[side];
-    for (int u = 0; u < side; ++u)
-        column[u] = hn::Iota(di, u * lanes);
-    V vx[side], vy[side];
-    for (int u = 0; u < side; ++u) {
-        vx[u] = hn::Set(d, S::plane ? tangentX0 : 1.0);
-        vy[u] = hn::Set(d, tangentY0);
-    }
-    std::int64_t growth[width] = {};
-    HWY_ALIGN std::int32_t index[width];
+    const auto stride = hn::Set(di, lanes);
+    const auto column = hn::Iota(di, 0);
+    V vx = hn::Set(d, S::plane ? tangentX0 : 1.0), vy = hn::Set(d, tangentY0);
+    std::int64_t growth[lanes] = {};
+    HWY_ALIGN std::int32_t index[lanes];
     HWY_ALIGN double tx[lanes], ty[lanes];
     const bool plotY = S::plane && b.coordinate == 1;
     std::uint32_t* const hits = b.hits;
 
+    // The counters back to zero however the block ends; when it ran to its end, the
+    // counts of the rows with dots first go to the picture.
+    const auto flush = [&](bool ended) {
+        const auto none = hn::Zero(di);
+        for (int j = 0; j <= b.rows; ++j) {
+            std::uint32_t* const counters = hits + std::size_t(j) * lanes;
+            const auto c = hn::LoadU(di, reinterpret_cast<const std::int32_t*>(counters));
+            if (hn::AllTrue(di, hn::Eq(c, none)))
+                continue;
+            if (ended && j < b.rows) {
+                std::uint32_t* const out = b.picture + std::size_t(j) * b.stride;
+                if (b.count == lanes)
+                    hn::StoreU(c, di, reinterpret_cast<std::int32_t*>(out));
+                else
+                    for (int k = 0; k < b.count; ++k)
+                        out[k] = counters[k];
+            }
+            hn::StoreU(none, di, reinterpret_cast<std::int32_t*>(counters));
+        }
+    };
+
     for (qint64 left = b.dots; left > 0;) {
         const qint64 n = std::min(left, stopEvery);
         for (qint64 s = 0; s < n; ++s) {
-            for (int u = 0; u < side; ++u) {
-                if constexpr (withTangent) {
-                    maps[u].stepTangent(x[u], y[u], vx[u], vy[u]);
-                    const Mk strays = S::plane ? StraysPlane(vx[u], vy[u]) : Strays(vx[u]);
-                    if (HWY_UNLIKELY(!hn::AllFalse(d, strays))) {
-                        hn::Store(vx[u], d, tx);
-                        hn::Store(vy[u], d, ty);
-                        for (int k = 0; k < lanes; ++k) {
-                            if constexpr (S::plane)
-                                bringBackPlane(tx[k], ty[k], growth[u * lanes + k]);
-                            else
-                                bringBack(tx[k], growth[u * lanes + k]);
-                        }
-                        vx[u] = hn::Load(d, tx);
-                        vy[u] = hn::Load(d, ty);
+            if constexpr (withTangent) {
+                map.stepTangent(x, y, vx, vy);
+                const Mk strays = S::plane ? StraysPlane(vx, vy) : Strays(vx);
+                if (HWY_UNLIKELY(!hn::AllFalse(d, strays))) {
+                    hn::Store(vx, d, tx);
+                    hn::Store(vy, d, ty);
+                    for (int k = 0; k < lanes; ++k) {
+                        if constexpr (S::plane)
+                            bringBackPlane(tx[k], ty[k], growth[k]);
+                        else
+                            bringBack(tx[k], growth[k]);
                     }
-                } else {
-                    maps[u].step(x[u], y[u]);
+                    vx = hn::Load(d, tx);
+                    vy = hn::Load(d, ty);
                 }
-                const V v = plotY ? y[u] : x[u];
-                const V t = hn::Mul(hn::Sub(top, v), scale);
-                Mk in = hn::And(hn::Ge(t, zero), hn::Lt(t, rows));
-                if constexpr (S::plane)
-                    in = hn::And(in, hn::IsFinite(plotY ? x[u] : y[u]));
-                const auto row = hn::DemoteTo(di, hn::IfThenElse(in, t, rows));
-                hn::Store(hn::Add(hn::Mul(row, stride), column[u]), di, index + u * lanes);
+            } else {
+                map.step(x, y);
             }
-            for (int k = 0; k < width; ++k)
+            const V v = plotY ? y : x;
+            const V t = hn::Mul(hn::Sub(top, v), scale);
+            Mk in = hn::And(hn::Ge(t, zero), hn::Lt(t, rows));
+            if constexpr (S::plane)
+                in = hn::And(in, hn::IsFinite(plotY ? x : y));
+            const auto row = hn::DemoteTo(di, hn::IfThenElse(in, t, rows));
+            hn::Store(hn::Add(hn::Mul(row, stride), column), di, index);
+            for (int k = 0; k < lanes; ++k)
                 ++hits[index[k]];
         }
         left -= n;
-        if (left > 0 && b.stop->load(std::memory_order_relaxed))
+        if (left > 0 && b.stop->load(std::memory_order_relaxed)) {
+            flush(false);
             return false;
+        }
     }
+    flush(true);
 
     if (b.exponents) {
-        for (int u = 0; u < side; ++u) {
-            HWY_ALIGN double px[lanes], py[lanes];
-            hn::Store(x[u], d, px);
-            hn::Store(y[u], d, py);
-            hn::Store(vx[u], d, tx);
-            hn::Store(vy[u], d, ty);
-            for (int k = 0; k < lanes; ++k) {
-                const int c = u * lanes + k;
-                if (c >= b.count)
-                    break;
-                // An orbit that left the numbers stays out of them: its last point tells.
-                const bool finite = std::isfinite(px[k]) && (!S::plane || std::isfinite(py[k]));
-                b.exponents[c] = !finite ? std::nan("")
-                                 : S::plane ? exponentOfPlane(tx[k], ty[k], growth[c], b.dots)
-                                            : exponentOf(tx[k], growth[c], b.dots);
-            }
+        HWY_ALIGN double px[lanes], py[lanes];
+        hn::Store(x, d, px);
+        hn::Store(y, d, py);
+        hn::Store(vx, d, tx);
+        hn::Store(vy, d, ty);
+        for (int k = 0; k < b.count; ++k) {
+            // An orbit that left the numbers stays out of them: its last point tells.
+            const bool finite = std::isfinite(px[k]) && (!S::plane || std::isfinite(py[k]));
+            b.exponents[k] = !finite  ? std::nan("")
+                             : S::plane ? exponentOfPlane(tx[k], ty[k], growth[k], b.dots)
+                                        : exponentOf(tx[k], growth[k], b.dots);
         }
     }
     return true;
@@ -380,7 +382,7 @@ const Kernels* TargetKernels()
         Kernels k;
         k.name = HWY_TARGET == HWY_AVX3 ? "AVX-512" : hwy::TargetName(HWY_TARGET);
         k.lanes = lanes;
-        k.width = width;
+        k.width = lanes;
         k.columns = &Columns;
         k.escapeRow = &EscapeRowAny;
         return k;
@@ -414,17 +416,14 @@ std::vector<const Kernels*> available()
         {HWY_AVX3, HWY_CHOOSE_AVX3(TargetKernels)},
         {HWY_AVX2, HWY_CHOOSE_AVX2(TargetKernels)},
         {HWY_SSE4, HWY_CHOOSE_SSE4(TargetKernels)},
-        {HWY_EMU128, HWY_CHOOSE_FALLBACK(TargetKernels)},
     };
     std::vector<const Kernels*> out;
     const std::vector<std::int64_t> present = hwy::SupportedAndGeneratedTargets();
-    // The emulation is plain C++ and runs anywhere.
     for (const Compiled& c : compiled)
-        if (c.get && (c.target == HWY_EMU128 ||
-                      std::find(present.begin(), present.end(), c.target) != present.end()))
+        if (c.get && std::find(present.begin(), present.end(), c.target) != present.end())
             out.push_back(c.get());
-    if (out.empty())
-        out.push_back(&best());
+    // Highway's fallback is plain code and runs anywhere.
+    out.push_back((HWY_CHOOSE_FALLBACK(TargetKernels))());
     return out;
 }
 

@@ -42,8 +42,13 @@ struct ColumnBlock {
     double scale = 0.0;
     int rows = 0; // ... when that lies in 0 ... rows - 1
     // Row-major counters: hits[j * width + k] for column k (k < the kernel's width) and
-    // row j, rows + 1 rows; the last row gathers what is not drawn. Zeroed by the caller.
+    // row j, rows + 1 rows; the last row gathers what is not drawn. Zero when handed
+    // over, and zero again when the block ends, whether it ran to its end or not.
     std::uint32_t* hits = nullptr;
+    // Where the counts go, when the block runs to its end: picture[j * stride + k] for
+    // row j and column k < count, written only where there are dots (it is zero before).
+    std::uint32_t* picture = nullptr;
+    std::size_t stride = 0;
     double* exponents = nullptr; // `count` of them, or null when not asked for
     const std::atomic<bool>* stop = nullptr;
 };
@@ -64,9 +69,9 @@ struct EscapeRow {
 
 // The kernels compiled for one vector unit.
 struct Kernels {
-    const char* name = ""; // "AVX-512", "AVX2", "SSE4", "EMU128" (two lanes, no vector unit)
+    const char* name = ""; // "AVX-512", "AVX2", "SSE4", or "SCALAR" (one lane, plain code)
     int lanes = 1;         // doubles in one vector
-    int width = 1;         // columns in one block (a few vectors side by side)
+    int width = 1;         // columns in one block of a bifurcation diagram
     // False when `stop` was raised before the end; the block's results are then partial.
     bool (*columns)(const ColumnBlock& block) = nullptr;
     bool (*escapeRow)(const EscapeRow& row) = nullptr;
@@ -74,11 +79,13 @@ struct Kernels {
 
 // The kernels of the widest unit this processor has (Highway's run-time dispatch).
 const Kernels& best();
-// The kernels of every unit compiled in and present on this processor, widest first.
+// The kernels of every unit compiled in and present on this processor, widest first,
+// and last Highway's plain-code fallback.
 std::vector<const Kernels*> available();
 
 // The pictures on `threads` threads with the given kernels (null: the scalar definition
-// in every thread). The public functions run these with best() and exploreThreads().
+// in every thread); 0 threads: on the calling thread itself, the control asked between
+// blocks. The public functions run these with best() and exploreThreads().
 BifurcationPicture bifurcation(const BifurcationRequest& request, Control& control,
                                const Kernels* kernels, int threads);
 EscapePicture escape(const EscapeRequest& request, Control& control, const Kernels* kernels,

@@ -50,10 +50,10 @@ bool runParallel(int units, int threads, Control& control, const Unit& unit)
 {
     if (units <= 0)
         return true;
-    threads = std::clamp(threads, 1, units);
+    threads = std::min(threads, units);
     Shared s;
     std::vector<std::thread> pool;
-    pool.reserve(std::size_t(threads));
+    pool.reserve(std::size_t(std::max(0, threads)));
     for (int w = 0; w < threads; ++w) {
         {
             std::lock_guard lock(s.mutex);
@@ -74,7 +74,8 @@ bool runParallel(int units, int threads, Control& control, const Unit& unit)
     }
 
     if (pool.empty()) {
-        // No thread to be had: the work runs here, the control asked between units.
+        // Asked for none, or none to be had: the work runs here, the control asked
+        // between units.
         for (int u = 0; u < units; ++u) {
             if (!control.goOn(u, units))
                 return false;

@@ -19,11 +19,11 @@ namespace lab {
 // when it stopped before its end.
 using Unit = std::function<bool(int unit, int worker, const std::atomic<bool>& stop)>;
 
-// Runs units 0 ... units - 1 on up to `threads` threads (at least one; no more than
-// units). Progress is told as units done of units. Returns whether every unit ran to its
-// end (false once cancelled). An exception thrown by a unit stops the others and is
-// thrown again here. Where no thread can be started, the calling thread does the work,
-// unit by unit, asking the control between units.
+// Runs units 0 ... units - 1 on up to `threads` threads (no more than units). Progress
+// is told as units done of units. Returns whether every unit ran to its end (false once
+// cancelled). An exception thrown by a unit stops the others and is thrown again here.
+// With `threads` 0, or where no thread can be started, the calling thread does the work
+// itself, unit by unit, asking the control between units.
 bool runParallel(int units, int threads, Control& control, const Unit& unit);
 
 } // namespace lab

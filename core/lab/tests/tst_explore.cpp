@@ -581,7 +581,7 @@ private slots:
         QCOMPARE(reference.columns, request.columns);
         const auto units = lab::kernels::available();
         for (const lab::kernels::Kernels* k : units) {
-            for (int threads : {1, 2, 3}) {
+            for (int threads : {0, 1, 2, 3}) {
                 const BifurcationPicture p =
                     lab::kernels::bifurcation(request, lab::unwatched(), k, threads);
                 const QByteArray where = QByteArray(k->name) + " / " + QByteArray::number(threads);
@@ -645,7 +645,7 @@ private slots:
         const EscapePicture reference = lab::escapeScalar(request, lab::unwatched());
         QCOMPARE(reference.columns, request.columns);
         for (const lab::kernels::Kernels* k : lab::kernels::available()) {
-            for (int threads : {1, 2, 3}) {
+            for (int threads : {0, 1, 2, 3}) {
                 const EscapePicture p = lab::kernels::escape(request, lab::unwatched(), k, threads);
                 const QByteArray where = QByteArray(k->name) + " / " + QByteArray::number(threads);
                 QVERIFY2(p.complete, where);
