@@ -13,6 +13,8 @@
 #include "lab/explore.h"
 #include "lab/explorekernels.h"
 
+#include "maps/dual.h"
+
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -312,6 +314,83 @@ private slots:
         QVERIFY(firstPositive >= 0);
         const double a = centre(from, to, columns, firstPositive);
         QVERIFY2(a > feigenbaum && a < feigenbaum + 0.005, qPrintable(QString::number(a, 'g', 10)));
+    }
+
+    // A map of the plane: for an affine map the largest exponent is the logarithm of the
+    // largest modulus among the eigenvalues of its matrix, whatever the orbit (here the
+    // fixed point 0). Sweeping a11 of [[a11, 0.5], [-0.3, 0.4]]: trace a11 + 0.4,
+    // determinant 0.4 a11 + 0.15; a complex pair has modulus sqrt(det). Columns where
+    // the eigenvalues nearly meet, and the tangent turns slowly towards its direction,
+    // are not judged.
+    void exponentsAffine_data()
+    {
+        QTest::addColumn<Route>("route");
+        for (Route r : routes())
+            QTest::newRow(qPrintable(routeName(r))) << r;
+    }
+    void exponentsAffine()
+    {
+        QFETCH(Route, route);
+        BifurcationRequest q;
+        q.map = maps::Affine{.a11 = 0, .a12 = 0.5, .b1 = 0, .a21 = -0.3, .a22 = 0.4, .b2 = 0};
+        q.parameter = QStringLiteral("a11");
+        q.start = {0, 0};
+        q.transient = 0;
+        q.dots = 20000;
+        q.view = {-2, 2, -1, 1};
+        q.columns = 80;
+        q.rows = 10;
+        const BifurcationPicture p = bifurcationBy(route, q);
+        int judged = 0;
+        for (int i = 0; i < q.columns; ++i) {
+            const double a = centre(-2, 2, q.columns, i);
+            const double trace = a + 0.4, det = 0.4 * a + 0.15;
+            const double disc = trace * trace - 4 * det;
+            if (std::fabs(disc) < 0.02)
+                continue;
+            const double modulus = disc < 0 ? std::sqrt(det)
+                                            : std::max(std::fabs(trace + std::sqrt(disc)),
+                                                       std::fabs(trace - std::sqrt(disc))) /
+                                                  2;
+            ++judged;
+            QVERIFY2(std::fabs(p.exponents[std::size_t(i)] - std::log(modulus)) < 1e-3,
+                     qPrintable(QStringLiteral("a11 = %1: %2 against %3")
+                                    .arg(a)
+                                    .arg(p.exponents[std::size_t(i)])
+                                    .arg(std::log(modulus))));
+        }
+        QVERIFY(judged > 70);
+    }
+
+    // The derivatives the exponents carry are those of the dual numbers (maps/dual.h),
+    // to the last bit: the slope of each map of the line, and the Jacobian of each map
+    // of the plane applied to the unit vectors.
+    void derivativesAsDualNumbers_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::newRow("(0.3, 0.7)") << 0.3 << 0.7;
+        QTest::newRow("(-1.25, 2.5)") << -1.25 << 2.5;
+        QTest::newRow("(1e10, -3e-7)") << 1e10 << -3e-7;
+    }
+    void derivativesAsDualNumbers()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        const maps::Logistic logistic{3.7};
+        const maps::Linear linear{-1.3};
+        QCOMPARE(lab::kernels::slope(logistic, x), maps::stepWithDerivative(logistic, x).derivative);
+        QCOMPARE(lab::kernels::slope(linear, x), maps::stepWithDerivative(linear, x).derivative);
+        const auto check = [&](const auto& map) {
+            const maps::Matrix2 j = maps::stepWithJacobian(map, {x, y}).jacobian;
+            const maps::Point<double> c0 = lab::kernels::tangent(map, {x, y}, {1, 0});
+            const maps::Point<double> c1 = lab::kernels::tangent(map, {x, y}, {0, 1});
+            return c0.x == j[0][0] && c0.y == j[1][0] && c1.x == j[0][1] && c1.y == j[1][1];
+        };
+        QVERIFY(check(maps::Quadratic{-0.1, -1.7}));
+        QVERIFY(check(maps::CoupledLogistic{2.929, 3.1, 0.357, -0.2}));
+        QVERIFY(check(maps::Affine{0.5, -0.5, 0, 1, 0.6, 0}));
+        QVERIFY(check(maps::Rotation{0.78539}));
     }
 
     // ---- The periodic orbits along the parameter -------------------------------------
