@@ -130,8 +130,7 @@ void report(const char* what, const Time& bare, const Time& one, const Time& all
                 lab::exploreThreads(), all.wall * 1e3, all.wall / bare.wall);
 }
 
-template <class Picture, class Run>
-void scaling(const char* what, Run&& run, int runs)
+template <class Picture, class Run> void scaling(const char* what, Run&& run, int runs)
 {
     std::printf("  threads:");
     double first = 0;
@@ -153,8 +152,8 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     const lab::kernels::Kernels& best = lab::kernels::best();
     const int threads = lab::exploreThreads();
-    std::printf("vector unit %s, %d lanes of double, %d columns a block; %d threads\n",
-                best.name, best.lanes, best.width, threads);
+    std::printf("vector unit %s, %d lanes of double, %d columns a block; %d threads\n", best.name,
+                best.lanes, best.width, threads);
     std::printf("load average before: %s\n", loadAverage().c_str());
 
     // ---- Bifurcation ------------------------------------------------------------------
@@ -175,9 +174,8 @@ int main(int argc, char** argv)
         lab::BifurcationPicture onePicture, allPicture;
         for (int i = 0; i < runs; ++i) {
             bare.take([&] { bareHits = bareBifurcation(q, bareExponents); });
-            one.take([&] {
-                onePicture = lab::kernels::bifurcation(q, lab::unwatched(), &best, 0);
-            });
+            one.take(
+                [&] { onePicture = lab::kernels::bifurcation(q, lab::unwatched(), &best, 0); });
             all.take([&] {
                 allPicture = lab::kernels::bifurcation(q, lab::unwatched(), &best, threads);
             });
@@ -185,8 +183,8 @@ int main(int argc, char** argv)
         bool same = onePicture.hits == bareHits && allPicture.hits == bareHits;
         if (exponents)
             for (int i = 0; i < q.columns; ++i)
-                same = same && onePicture.exponents[std::size_t(i)] ==
-                                   bareExponents[std::size_t(i)];
+                same =
+                    same && onePicture.exponents[std::size_t(i)] == bareExponents[std::size_t(i)];
         report(exponents ? "bifurcation, logistic map, 1000 x (500 + 1000) steps, with exponents"
                          : "bifurcation, logistic map, 1000 x (500 + 1000) steps",
                bare, one, all, same);

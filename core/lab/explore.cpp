@@ -340,8 +340,7 @@ BifurcationPicture kernels::bifurcation(const BifurcationRequest& request, Contr
                 block.values = values.data() + i0;
                 block.count = std::min(width, columns - i0);
                 block.hits = hits.data();
-                block.exponents =
-                    request.exponents ? picture.exponents.data() + i0 : nullptr;
+                block.exponents = request.exponents ? picture.exponents.data() + i0 : nullptr;
                 block.stop = &stop;
                 block.picture = picture.hits.data() + i0;
                 block.stride = stride;
@@ -490,8 +489,7 @@ std::vector<CycleBranch> cyclesAlongParameter(const BifurcationRequest& request,
 
 int escapeStep(const EscapeRequest& request, double x, double y)
 {
-    return std::visit([&](const auto& m) { return escapeStepOf(m, request, x, y); },
-                      request.map);
+    return std::visit([&](const auto& m) { return escapeStepOf(m, request, x, y); }, request.map);
 }
 
 EscapePicture escapeScalar(const EscapeRequest& request, Control& control)
@@ -510,8 +508,8 @@ EscapePicture escapeScalar(const EscapeRequest& request, Control& control)
                 picture.complete = false;
                 return picture;
             }
-            picture.steps[std::size_t(j) * std::size_t(columns) + std::size_t(i)] = std::uint16_t(
-                escapeStep(request, columnCentre(request.view, columns, i), y));
+            picture.steps[std::size_t(j) * std::size_t(columns) + std::size_t(i)] =
+                std::uint16_t(escapeStep(request, columnCentre(request.view, columns, i), y));
         }
     }
     if (rows > 0)
@@ -542,8 +540,8 @@ EscapePicture kernels::escape(const EscapeRequest& request, Control& control,
     common.maxSteps = std::clamp(request.maxSteps, 0, maxEscapeSteps);
     common.limit = request.limit;
     common.testBeforeStep = request.testBeforeStep;
-    picture.complete = runParallel(
-        rows, threads, control, [&](int j, int, const std::atomic<bool>& stop) {
+    picture.complete =
+        runParallel(rows, threads, control, [&](int j, int, const std::atomic<bool>& stop) {
             std::uint16_t* out = picture.steps.data() + std::size_t(j) * std::size_t(columns);
             const double y = rowCentre(request.view, rows, j);
             if (kernels && kind) {

@@ -5,25 +5,25 @@
 // exponent of each column and the periodic orbits of low period followed along the
 // parameter), the escape-time picture of the plane, and the phase portrait of one orbit.
 //
-// Columns and grid points are independent: they are split over the threads of a pool
-// and, inside a thread, over the vector lanes of the widest unit the processor has
-// (chosen when the program runs). Every result is bit for bit what the scalar definition
-// of the same map and test gives (the scalar functions below), whatever the lanes and
-// threads.
+// Columns and grid points are independent: they are split over threads started for each
+// computation and, inside a thread, over the vector lanes of the widest unit the
+// processor has (chosen when the program runs). Every picture and exponent is bit for bit
+// what the scalar definition of the same map and test gives (the scalar functions
+// below), whatever the lanes and threads.
 //
 // Pixel grids: a picture of `columns` × `rows` pixels over a view has the centre of
 // column i at xmin + (i + 0.5) (xmax - xmin) / columns and the centre of row j at
 // ymax - (j + 0.5) (ymax - ymin) / rows (row 0 at the top, as an image's). A value y
-// falls in row floor((ymax - y) rows / (ymax - ymin)) when that is one of the rows, and
-// likewise an x in column floor((x - xmin) columns / (xmax - xmin)).
+// falls in row floor((ymax - y) s), s = rows / (ymax - ymin), when that is one of the
+// rows, and likewise an x in column floor((x - xmin) s'), s' = columns / (xmax - xmin).
 //
 // A picture has at most maxPictureSide pixels a side and maxPicturePixels in all; a
 // request for more, or for none, gives an empty picture (0 × 0).
 //
-// The long computations run on threads of their own while the calling thread watches the
-// control: it is asked every few milliseconds (cancelled, progress), and only from the
-// thread that called. A cancelled computation returns at once with what it has, marked
-// incomplete.
+// bifurcation(), escape() and cyclesAlongParameter() run on threads of their own while
+// the calling thread watches the control: it is asked every few milliseconds (cancelled,
+// progress), and only from the thread that called. A cancelled computation returns at
+// once with what it has, marked incomplete.
 
 #include "anymap.h"
 #include "control.h"
@@ -39,6 +39,7 @@
 
 namespace lab {
 
+// The largest picture: pixels a side, and in all.
 inline constexpr int maxPictureSide = 1 << 20;
 inline constexpr qint64 maxPicturePixels = qint64(1) << 26;
 

@@ -96,12 +96,12 @@ template <> struct Step<MapKind::Quadratic> {
 template <> struct Step<MapKind::CoupledLogistic> {
     static constexpr bool plane = true;
     V mu1, mu2, eps1, eps2, one;
-    explicit Step(const V* p)
-        : mu1(p[0]), mu2(p[1]), eps1(p[2]), eps2(p[3]), one(hn::Set(D(), 1.0))
+    explicit Step(const V* p) : mu1(p[0]), mu2(p[1]), eps1(p[2]), eps2(p[3]), one(hn::Set(D(), 1.0))
     {}
     HWY_INLINE void step(V& x, V& y) const
     {
-        const V nx = hn::Add(hn::Mul(hn::Mul(y, mu1), hn::Sub(one, y)), hn::Mul(hn::Sub(x, y), eps1));
+        const V nx =
+            hn::Add(hn::Mul(hn::Mul(y, mu1), hn::Sub(one, y)), hn::Mul(hn::Sub(x, y), eps1));
         y = hn::Add(hn::Mul(hn::Mul(x, mu2), hn::Sub(one, x)), hn::Mul(hn::Sub(y, x), eps2));
         x = nx;
     }
@@ -119,8 +119,7 @@ template <> struct Step<MapKind::CoupledLogistic> {
 template <> struct Step<MapKind::Affine> {
     static constexpr bool plane = true;
     V a11, a12, a21, a22, b1, b2;
-    explicit Step(const V* p) : a11(p[0]), a12(p[1]), a21(p[2]), a22(p[3]), b1(p[4]), b2(p[5])
-    {}
+    explicit Step(const V* p) : a11(p[0]), a12(p[1]), a21(p[2]), a22(p[3]), b1(p[4]), b2(p[5]) {}
     HWY_INLINE void step(V& x, V& y) const
     {
         const V nx = hn::Add(hn::Add(hn::Mul(y, a12), hn::Mul(x, a11)), b1);
@@ -267,7 +266,7 @@ template <MapKind K, bool withTangent> bool ColumnsOf(const ColumnBlock& b)
         for (int k = 0; k < b.count; ++k) {
             // An orbit that left the numbers stays out of them: its last point tells.
             const bool finite = std::isfinite(px[k]) && (!S::plane || std::isfinite(py[k]));
-            b.exponents[k] = !finite  ? std::nan("")
+            b.exponents[k] = !finite    ? std::nan("")
                              : S::plane ? exponentOfPlane(tx[k], ty[k], growth[k], b.dots)
                                         : exponentOf(tx[k], growth[k], b.dots);
         }

@@ -31,7 +31,7 @@ inline constexpr int maxParameters = 6;
 struct ColumnBlock {
     MapKind kind = MapKind::Logistic;
     double parameters[maxParameters] = {};
-    int swept = 0;                 // the parameter that takes `values`
+    int swept = 0;                  // the parameter that takes `values`
     const double* values = nullptr; // `count` parameter values, one per column
     int count = 0;
     double x0 = 0.0, y0 = 0.0; // the start point
@@ -140,8 +140,7 @@ inline double exponentOfPlane(double vx, double vy, std::int64_t scale, qint64 s
 {
     if (steps <= 0)
         return std::nan("");
-    return (std::log(std::hypot(vx, vy)) + double(scale) * 0.69314718055994530942) /
-           double(steps);
+    return (std::log(std::hypot(vx, vy)) + double(scale) * 0.69314718055994530942) / double(steps);
 }
 
 // The derivative of a map of the line at x, in the order of operations of its step as
@@ -162,7 +161,8 @@ inline maps::Point<double> tangent(const maps::CoupledLogistic& p, maps::Point<d
     const double dydx = (p.mu2 * (1.0 - q.x) - q.x * p.mu2) - p.eps2;
     return {p.eps1 * v.x + dxdy * v.y, dydx * v.x + p.eps2 * v.y};
 }
-inline maps::Point<double> tangent(const maps::Affine& p, maps::Point<double>, maps::Point<double> v)
+inline maps::Point<double> tangent(const maps::Affine& p, maps::Point<double>,
+                                   maps::Point<double> v)
 {
     return {p.a11 * v.x + p.a12 * v.y, p.a21 * v.x + p.a22 * v.y};
 }

@@ -201,7 +201,8 @@ private slots:
         QFETCH(Route, route);
         const double from = 2.9, to = 3.54, d2 = 1 + std::sqrt(6.0), d3 = 3.5440903;
         const int columns = 256, rows = 2000;
-        const BifurcationPicture p = bifurcationBy(route, logistic(from, to, columns, rows, 5000, 1000));
+        const BifurcationPicture p =
+            bifurcationBy(route, logistic(from, to, columns, rows, 5000, 1000));
         QVERIFY(p.complete);
         int judged = 0;
         for (int i = 0; i < columns; ++i) {
@@ -216,8 +217,9 @@ private slots:
             if (period == 0)
                 continue;
             ++judged;
-            QVERIFY2(rowsHit(p, i).size() == period,
-                     qPrintable(QStringLiteral("a = %1: %2 rows").arg(a).arg(rowsHit(p, i).size())));
+            QVERIFY2(
+                rowsHit(p, i).size() == period,
+                qPrintable(QStringLiteral("a = %1: %2 rows").arg(a).arg(rowsHit(p, i).size())));
         }
         QVERIFY(judged > 200);
     }
@@ -261,7 +263,8 @@ private slots:
         QFETCH(Route, route);
         const double from = 2.5, to = 3.44;
         const int columns = 94;
-        const BifurcationPicture p = bifurcationBy(route, logistic(from, to, columns, 10, 20000, 2000));
+        const BifurcationPicture p =
+            bifurcationBy(route, logistic(from, to, columns, 10, 20000, 2000));
         QCOMPARE(int(p.exponents.size()), columns);
         for (int i = 0; i < columns; ++i) {
             const double a = centre(from, to, columns, i);
@@ -291,7 +294,8 @@ private slots:
     void exponentSigns()
     {
         QFETCH(Route, route);
-        const BifurcationPicture window = bifurcationBy(route, logistic(3.82, 3.84, 1, 10, 1000, 10000));
+        const BifurcationPicture window =
+            bifurcationBy(route, logistic(3.82, 3.84, 1, 10, 1000, 10000));
         QVERIFY(window.exponents[0] < -0.1);
         BifurcationRequest four = logistic(3.99, 4.01, 1, 10, 100, 100000);
         four.start = {0.1, 0};
@@ -302,7 +306,8 @@ private slots:
 
         const double from = 3.55, to = 3.59, feigenbaum = 3.5699456;
         const int columns = 200;
-        const BifurcationPicture strip = bifurcationBy(route, logistic(from, to, columns, 10, 20000, 50000));
+        const BifurcationPicture strip =
+            bifurcationBy(route, logistic(from, to, columns, 10, 20000, 50000));
         int firstPositive = -1;
         for (int i = 0; i < columns; ++i) {
             const double a = centre(from, to, columns, i), l = strip.exponents[std::size_t(i)];
@@ -379,7 +384,8 @@ private slots:
         QFETCH(double, y);
         const maps::Logistic logistic{3.7};
         const maps::Linear linear{-1.3};
-        QCOMPARE(lab::kernels::slope(logistic, x), maps::stepWithDerivative(logistic, x).derivative);
+        QCOMPARE(lab::kernels::slope(logistic, x),
+                 maps::stepWithDerivative(logistic, x).derivative);
         QCOMPARE(lab::kernels::slope(linear, x), maps::stepWithDerivative(linear, x).derivative);
         const auto check = [&](const auto& map) {
             const maps::Matrix2 j = maps::stepWithJacobian(map, {x, y}).jacobian;
@@ -467,8 +473,10 @@ private slots:
         QTest::addColumn<bool>("before");
         for (Route r : routes()) {
             const QString n = routeName(r);
-            QTest::addRow("%s varek, prima", qPrintable(n)) << r << true << View{-2, 2, -2.2, 2} << true;
-            QTest::addRow("%s varek, dopo", qPrintable(n)) << r << true << View{-2, 2, -2.2, 2} << false;
+            QTest::addRow("%s varek, prima", qPrintable(n))
+                << r << true << View{-2, 2, -2.2, 2} << true;
+            QTest::addRow("%s varek, dopo", qPrintable(n))
+                << r << true << View{-2, 2, -2.2, 2} << false;
             QTest::addRow("%s varek, lontano", qPrintable(n))
                 << r << true << View{-300, 300, -50, 250} << true;
             QTest::addRow("%s pairex, dopo", qPrintable(n))
@@ -483,7 +491,7 @@ private slots:
         QFETCH(bool, quadratic);
         QFETCH(View, view);
         QFETCH(bool, before);
-        const double a = -0.1, b = -1.7;                              // varek
+        const double a = -0.1, b = -1.7;                               // varek
         const double mu1 = 2.929, mu2 = 2.929, e1 = 0.357, e2 = 0.357; // pairex
         EscapeRequest q;
         if (quadratic)
@@ -569,7 +577,8 @@ private slots:
         QTest::addColumn<BifurcationRequest>("request");
         const auto add = [](const char* name, BifurcationRequest q) { QTest::newRow(name) << q; };
         add("logistica classica", logistic(2.75, 4, 203, 151, 500, 1000));
-        BifurcationRequest zoom = logistic(3.5699456718 - 1e-12, 3.5699456718 + 1e-12, 67, 89, 3000, 2000);
+        BifurcationRequest zoom =
+            logistic(3.5699456718 - 1e-12, 3.5699456718 + 1e-12, 67, 89, 3000, 2000);
         zoom.view.ymin = 0.8924;
         zoom.view.ymax = 0.8924 + 1e-9;
         add("logistica, zoom 1e-12", zoom);
