@@ -5,15 +5,25 @@
 // exponent of each column and the periodic orbits of low period followed along the
 // parameter), the escape-time picture of the plane, and the phase portrait of one orbit.
 //
-// Columns and grid points are independent: they are split over the threads of a pool
-// and, inside a thread, over the vector lanes of the widest unit the processor has
-// (chosen when the program runs). Every result is bit for bit what the scalar definition
-// of the same map and test gives (the scalar functions below), whatever the lanes and
-// threads.
+// Columns and grid points are independent: they are split over threads started for each
+// computation and, inside a thread, over the vector lanes of the widest unit the
+// processor has (chosen when the program runs). Every picture and exponent is bit for bit
+// what the scalar definition of the same map and test gives (the scalar functions
+// below), whatever the lanes and threads.
 //
 // Pixel grids: a picture of `columns` × `rows` pixels over a view has the centre of
 // column i at xmin + (i + 0.5) (xmax - xmin) / columns and the centre of row j at
-// ymax - (j + 0.5) (ymax - ymin) / rows (row 0 at the top, as an image's).
+// ymax - (j + 0.5) (ymax - ymin) / rows (row 0 at the top, as an image's). A value y
+// falls in row floor((ymax - y) s), s = rows / (ymax - ymin), when that is one of the
+// rows, and likewise an x in column floor((x - xmin) s'), s' = columns / (xmax - xmin).
+//
+// A picture has at most maxPictureSide pixels a side and maxPicturePixels in all; a
+// request for more, or for none, gives an empty picture (0 × 0).
+//
+// bifurcation(), escape() and cyclesAlongParameter() run on threads of their own while
+// the calling thread watches the control: it is asked every few milliseconds (cancelled,
+// progress), and only from the thread that called. A cancelled computation returns at
+// once with what it has, marked incomplete.
 
 #include "anymap.h"
 #include "control.h"
@@ -28,6 +38,10 @@
 #include <vector>
 
 namespace lab {
+
+// The largest picture: pixels a side, and in all.
+inline constexpr int maxPictureSide = 1 << 20;
+inline constexpr qint64 maxPicturePixels = qint64(1) << 26;
 
 // The world coordinate of the centre of pixel column i, or of pixel row j.
 double columnCentre(const View& view, int columns, int i);
@@ -46,6 +60,9 @@ struct BifurcationRequest {
     int columns = 0;           // pixel columns (one parameter value each)
     int rows = 0;              // pixel rows
     bool exponents = true;     // also the largest Lyapunov exponent of each column
+    // Maps of the plane: where the cycle finder looks for orbits (cyclesAlongParameter);
+    // left empty (all 0), the plotted coordinate's range in both coordinates.
+    View cycleView;
 };
 
 struct BifurcationPicture {
@@ -53,25 +70,32 @@ struct BifurcationPicture {
     // hits[j * columns + i]: how many of column i's drawn points fall in pixel row j.
     std::vector<std::uint32_t> hits;
     // The largest Lyapunov exponent of each column over its drawn steps (the transient
-    // first), NaN where the orbit left the numbers; empty when not asked for.
+    // first), NaN where the orbit left the numbers; empty when not asked for. A map of the
+    // line: the mean of ln|f'(x)| over the points the drawn steps start from; a map of the
+    // plane: the growth of one tangent vector carried by the Jacobian.
     std::vector<double> exponents;
     bool complete = true; // false when cancelled part way
 };
 
 // The scalar definition of one column: the coordinate after each drawn step, in order,
-// from the start point at parameter value `value`; it stops at the first value that is
-// no finite number (that value not included).
+// from the start point at parameter value `value`; it stops at the first point (of the
+// transient or of the drawn steps) with a coordinate that is no finite number (that
+// point not included). A parameter name the map does not have gives no values.
 std::vector<double> bifurcationColumn(const BifurcationRequest& request, double value);
 
-// The whole picture, on every core and vector lane; checks `control` at every column.
+// The whole picture, on every core and vector lane. A parameter name the map does not
+// have draws nothing (and every exponent is NaN).
 BifurcationPicture bifurcation(const BifurcationRequest& request, Control& control);
-// The same on one thread and no vector lanes: the reference for tests and benchmarks.
+// The same on the calling thread and no vector lanes, checking `control` at every
+// column: the reference for tests and benchmarks.
 BifurcationPicture bifurcationScalar(const BifurcationRequest& request, Control& control);
 
 // The periodic orbits of period up to `maxPeriod` found by the cycle finder at each of
 // `columns` parameter values across the view, followed from column to column: each
 // branch is one orbit point's coordinate through consecutive columns, cut where the
-// orbit appears, vanishes or changes stability.
+// orbit appears, vanishes or changes stability. A point is followed to the nearest point
+// of an orbit of the same period and stability in the next column, no further than a
+// quarter of the view's height. Empty when cancelled.
 struct CycleBranch {
     int period = 0;
     bool attracting = false;
@@ -83,11 +107,14 @@ std::vector<CycleBranch> cyclesAlongParameter(const BifurcationRequest& request,
 
 // ---- Escape-time picture -------------------------------------------------------------
 
+// The most steps an escape-time picture counts (its pixels hold 16 bits).
+inline constexpr int maxEscapeSteps = 65535;
+
 struct EscapeRequest {
-    AnyMap map; // a map of the plane
+    AnyMap map; // a map of the plane (a map of the line leaves every pixel 0)
     View view;
     int columns = 0, rows = 0;   // pixels; each pixel's start point is its centre
-    int maxSteps = 30;           // as the classic basin scan
+    int maxSteps = 30;           // as the classic basin scan; 0 ... maxEscapeSteps
     double limit = 100.0;        // escaped when |x| + |y| > limit
     bool testBeforeStep = false; // the program's own order of test and step
 };
@@ -100,10 +127,16 @@ struct EscapePicture {
     bool complete = true;
 };
 
-// The scalar definition for one start point: 1 ... maxSteps, or 0.
+// The scalar definition for one start point: 1 ... maxSteps, or 0. Round r (from 0)
+// takes the step from the r-th point and tests the point before the step (testBeforeStep)
+// or the new one; a test that sees the point outside gives r + 1. An orbit that becomes
+// NaN is never outside.
 int escapeStep(const EscapeRequest& request, double x, double y);
 
+// The whole picture, on every core and vector lane.
 EscapePicture escape(const EscapeRequest& request, Control& control);
+// The same on the calling thread and no vector lanes, checking `control` at every row
+// (and every 64 pixels of it).
 EscapePicture escapeScalar(const EscapeRequest& request, Control& control);
 
 // ---- Phase portrait ------------------------------------------------------------------
@@ -124,11 +157,15 @@ struct PortraitPicture {
     bool complete = true;
 };
 
+// The points after each step following the transient (a map of the line: each x with
+// the next), until the orbit leaves the numbers; on the calling thread, asking `control`
+// every few tens of thousands of steps.
 PortraitPicture portrait(const PortraitRequest& request, Control& control);
 
 // ---- Machine -------------------------------------------------------------------------
 
-// The vector unit the kernels use on this processor ("AVX2", "SSE4", ...), its lanes of
+// The vector unit the kernels use on this processor ("AVX-512", "AVX2", "SSE4", or
+// Highway's plain-code fallback "SCALAR" where there is none of them), its lanes of
 // double, and the threads they spread over.
 QString simdTarget();
 int simdLanes();

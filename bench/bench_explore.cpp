@@ -1,0 +1,255 @@
+// The exploring windows' kernels against the scalar bare loop of the same work, in one
+// run: the bifurcation diagram of the logistic map (1000 columns over parvola's classic
+// sweep, each 500 steps of transient and 1000 drawn, counted into 1000 rows), alone and
+// with its strip of Lyapunov exponents, and the escape-time picture of varek's quadratic
+// map over its classic view (1000 x 1000 pixel centres, at most 30 steps, tested before
+// each step). Each is timed as
+//   (a) the scalar bare loop on one core, by the process's processor time (and elapsed),
+//   (b) the kernels on one thread with the vector unit (the calling thread itself, whose
+//       processor time the process's counts exactly), by the processor time,
+//   (c) the kernels on every thread, by the elapsed time,
+// each the best of several runs taken in turns, so that a busy moment of the machine
+// weighs on no side more than another. The targets: (b)/(a) <= 0.4 and
+// (c)/(a elapsed) <= 0.3 on an idle 2-core machine. Also the scaling with threads, the
+// vector unit and its lanes, and the load average before and after.
+// Run: build/bin/bench_explore [runs]
+
+#include "lab/explore.h"
+#include "lab/explorekernels.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+double processSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double wallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
+}
+
+struct Time {
+    double cpu = 1e9, wall = 1e9;
+    void take(const std::function<void()>& f)
+    {
+        const double c0 = processSeconds(), w0 = wallSeconds();
+        f();
+        cpu = std::min(cpu, processSeconds() - c0);
+        wall = std::min(wall, wallSeconds() - w0);
+    }
+};
+
+// ---- The bare loops ---------------------------------------------------------------------
+
+// The diagram by the plainest loop: each column's orbit from 0.3, the transient, then
+// each drawn value's row found and counted (and the tangent's growth carried, when the
+// exponents are asked for), one column after another.
+std::vector<std::uint32_t> bareBifurcation(const lab::BifurcationRequest& q,
+                                           std::vector<double>& exponents)
+{
+    const int columns = q.columns, rows = q.rows;
+    std::vector<std::uint32_t> hits(std::size_t(columns) * std::size_t(rows), 0);
+    const double scale = double(rows) / (q.view.ymax - q.view.ymin);
+    for (int i = 0; i < columns; ++i) {
+        const maps::Logistic map{lab::columnCentre(q.view, columns, i)};
+        double x = q.start.x;
+        for (qint64 s = 0; s < q.transient; ++s)
+            x = maps::step(map, x);
+        double m = 1.0;
+        std::int64_t growth = 0;
+        for (int s = 0; s < q.dots; ++s) {
+            if (q.exponents) {
+                m = m * lab::kernels::slope(map, x);
+                lab::kernels::bringBack(m, growth);
+            }
+            x = maps::step(map, x);
+            const double t = (q.view.ymax - x) * scale;
+            if (t >= 0.0 && t < double(rows))
+                ++hits[std::size_t(int(t)) * std::size_t(columns) + std::size_t(i)];
+        }
+        if (q.exponents)
+            exponents[std::size_t(i)] = lab::kernels::exponentOf(m, growth, q.dots);
+    }
+    return hits;
+}
+
+// The escape-time picture by the plainest loop: every pixel centre, at most 30 steps.
+std::vector<std::uint16_t> bareEscape(const lab::EscapeRequest& q, const maps::Quadratic& map)
+{
+    std::vector<std::uint16_t> steps(std::size_t(q.columns) * std::size_t(q.rows), 0);
+    for (int j = 0; j < q.rows; ++j) {
+        const double y0 = lab::rowCentre(q.view, q.rows, j);
+        for (int i = 0; i < q.columns; ++i) {
+            double x = lab::columnCentre(q.view, q.columns, i), y = y0;
+            for (int r = 0; r < q.maxSteps; ++r) {
+                const double nx = x * map.a + y, ny = x * x + map.b;
+                if (std::fabs(x) + std::fabs(y) > q.limit) {
+                    steps[std::size_t(j) * std::size_t(q.columns) + std::size_t(i)] =
+                        std::uint16_t(r + 1);
+                    break;
+                }
+                x = nx;
+                y = ny;
+            }
+        }
+    }
+    return steps;
+}
+
+void report(const char* what, const Time& bare, const Time& one, const Time& all, bool same)
+{
+    std::printf("%s%s\n", what, same ? "" : "   (PICTURES DIFFER)");
+    std::printf("  (a) scalar bare loop, one core       %8.2f ms cpu %8.2f ms elapsed\n",
+                bare.cpu * 1e3, bare.wall * 1e3);
+    std::printf("  (b) one thread, vector unit          %8.2f ms cpu   (b)/(a) = %.3f\n",
+                one.cpu * 1e3, one.cpu / bare.cpu);
+    std::printf("  (c) %d threads, vector unit           %8.2f ms elapsed (c)/(a) = %.3f\n",
+                lab::exploreThreads(), all.wall * 1e3, all.wall / bare.wall);
+}
+
+template <class Picture, class Run> void scaling(const char* what, Run&& run, int runs)
+{
+    std::printf("  threads:");
+    double first = 0;
+    for (int t = 1; t <= std::max(2, lab::exploreThreads()); ++t) {
+        Time time;
+        for (int i = 0; i < runs; ++i)
+            time.take([&] { (void)run(t); });
+        if (t == 1)
+            first = time.wall;
+        std::printf("  %d: %.2f ms (x%.2f)", t, time.wall * 1e3, first / time.wall);
+    }
+    std::printf("   [%s]\n", what);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    const lab::kernels::Kernels& best = lab::kernels::best();
+    const int threads = lab::exploreThreads();
+    std::printf("vector unit %s, %d lanes of double, %d columns a block; %d threads\n", best.name,
+                best.lanes, best.width, threads);
+    std::printf("load average before: %s\n", loadAverage().c_str());
+
+    // ---- Bifurcation ------------------------------------------------------------------
+    for (bool exponents : {false, true}) {
+        lab::BifurcationRequest q;
+        q.map = maps::Logistic{3.5};
+        q.parameter = QStringLiteral("a");
+        q.start = {0.3, 0};
+        q.transient = 500;
+        q.dots = 1000;
+        q.view = {2.75, 4, 0, 1};
+        q.columns = 1000;
+        q.rows = 1000;
+        q.exponents = exponents;
+        Time bare, one, all;
+        std::vector<std::uint32_t> bareHits;
+        std::vector<double> bareExponents(std::size_t(q.columns));
+        lab::BifurcationPicture onePicture, allPicture;
+        for (int i = 0; i < runs; ++i) {
+            bare.take([&] { bareHits = bareBifurcation(q, bareExponents); });
+            one.take(
+                [&] { onePicture = lab::kernels::bifurcation(q, lab::unwatched(), &best, 0); });
+            all.take([&] {
+                allPicture = lab::kernels::bifurcation(q, lab::unwatched(), &best, threads);
+            });
+        }
+        bool same = onePicture.hits == bareHits && allPicture.hits == bareHits;
+        if (exponents)
+            for (int i = 0; i < q.columns; ++i)
+                same =
+                    same && onePicture.exponents[std::size_t(i)] == bareExponents[std::size_t(i)];
+        report(exponents ? "bifurcation, logistic map, 1000 x (500 + 1000) steps, with exponents"
+                         : "bifurcation, logistic map, 1000 x (500 + 1000) steps",
+               bare, one, all, same);
+        scaling<lab::BifurcationPicture>(
+            "bifurcation",
+            [&](int t) { return lab::kernels::bifurcation(q, lab::unwatched(), &best, t); }, runs);
+    }
+
+    // ---- Escape-time picture ----------------------------------------------------------
+    {
+        const maps::Quadratic varek{-0.1, -1.7};
+        lab::EscapeRequest q;
+        q.map = varek;
+        q.view = {-2, 2, -2.2, 2};
+        q.columns = 1000;
+        q.rows = 1000;
+        q.maxSteps = 30;
+        q.testBeforeStep = true;
+        Time bare, one, all;
+        std::vector<std::uint16_t> bareSteps;
+        lab::EscapePicture onePicture, allPicture;
+        for (int i = 0; i < runs; ++i) {
+            bare.take([&] { bareSteps = bareEscape(q, varek); });
+            one.take([&] { onePicture = lab::kernels::escape(q, lab::unwatched(), &best, 0); });
+            all.take(
+                [&] { allPicture = lab::kernels::escape(q, lab::unwatched(), &best, threads); });
+        }
+        const long escaped = long(std::count_if(bareSteps.begin(), bareSteps.end(),
+                                                [](std::uint16_t s) { return s > 0; }));
+        std::printf("escape-time picture, varek over [-2, 2] x [-2.2, 2], 1000 x 1000 points, "
+                    "at most 30 steps (%.0f%% escaping)\n",
+                    100.0 * double(escaped) / 1e6);
+        report("", bare, one, all, onePicture.steps == bareSteps && allPicture.steps == bareSteps);
+        scaling<lab::EscapePicture>(
+            "escape", [&](int t) { return lab::kernels::escape(q, lab::unwatched(), &best, t); },
+            runs);
+    }
+
+    // ---- Every vector unit, one thread --------------------------------------------------
+    {
+        lab::BifurcationRequest q;
+        q.map = maps::Logistic{3.5};
+        q.parameter = QStringLiteral("a");
+        q.start = {0.3, 0};
+        q.transient = 500;
+        q.dots = 1000;
+        q.view = {2.75, 4, 0, 1};
+        q.columns = q.rows = 1000;
+        q.exponents = false;
+        lab::EscapeRequest e;
+        e.map = maps::Quadratic{-0.1, -1.7};
+        e.view = {-2, 2, -2.2, 2};
+        e.columns = e.rows = 1000;
+        e.testBeforeStep = true;
+        std::printf("each vector unit on one thread (processor time):\n");
+        for (const lab::kernels::Kernels* k : lab::kernels::available()) {
+            Time b, s;
+            for (int i = 0; i < runs; ++i) {
+                b.take([&] { (void)lab::kernels::bifurcation(q, lab::unwatched(), k, 0); });
+                s.take([&] { (void)lab::kernels::escape(e, lab::unwatched(), k, 0); });
+            }
+            std::printf("  %-8s %d lanes  bifurcation %7.2f ms  escape %7.2f ms\n", k->name,
+                        k->lanes, b.cpu * 1e3, s.cpu * 1e3);
+        }
+    }
+    std::printf("load average after: %s\n", loadAverage().c_str());
+    return 0;
+}

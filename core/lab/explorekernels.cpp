@@ -1,0 +1,430 @@
+// The vector kernels of the exploring computations, compiled once for each vector unit
+// Highway knows on this processor family (foreach_target.h includes this file again for
+// each), the widest one present chosen when the program runs. Each lane runs one column
+// of a bifurcation diagram or one start point of an escape-time picture, by the same
+// operations in the same order as the scalar definition (explore.cpp), and the file is
+// compiled without contraction into fused multiply-adds, so that every lane rounds as the
+// scalar code does.
+
+// SSSE3 adds nothing for doubles over the baseline; a processor with it and without
+// SSE4 takes the plain-code fallback.
+#ifndef HWY_DISABLED_TARGETS
+#define HWY_DISABLED_TARGETS HWY_SSSE3
+#endif
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "lab/explorekernels.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+
+#include <hwy/highway.h>
+
+#include "lab/explorekernels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+HWY_BEFORE_NAMESPACE();
+namespace lab::kernels {
+namespace HWY_NAMESPACE {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using D = hn::ScalableTag<double>;
+using V = hn::Vec<D>;
+using Mk = hn::Mask<D>;
+using DI = hn::Rebind<std::int32_t, D>;
+
+constexpr int lanes = int(HWY_LANES(double));
+// The escape-time kernel runs vectors side by side: enough to hide the latency of a
+// step's multiplications.
+constexpr int side = 4;
+constexpr int width = side * lanes;
+
+// How many steps run between two looks at the stop flag.
+constexpr qint64 stopEvery = 4096;
+
+// One step of each map on vectors, and the step carrying a tangent (its derivative at
+// the point before the step applied to the tangent, then the step), each expression in
+// the order of maps.h and explorekernels.h.
+template <MapKind K> struct Step;
+
+template <> struct Step<MapKind::Logistic> {
+    static constexpr bool plane = false;
+    V a, one;
+    explicit Step(const V* p) : a(p[0]), one(hn::Set(D(), 1.0)) {}
+    HWY_INLINE void step(V& x, V&) const { x = hn::Mul(hn::Mul(x, a), hn::Sub(one, x)); }
+    HWY_INLINE void stepTangent(V& x, V&, V& vx, V&) const
+    {
+        const V t = hn::Sub(one, x), ax = hn::Mul(x, a);
+        vx = hn::Mul(vx, hn::Sub(hn::Mul(a, t), ax));
+        x = hn::Mul(ax, t);
+    }
+};
+
+template <> struct Step<MapKind::Linear> {
+    static constexpr bool plane = false;
+    V a;
+    explicit Step(const V* p) : a(p[0]) {}
+    HWY_INLINE void step(V& x, V&) const { x = hn::Mul(x, a); }
+    HWY_INLINE void stepTangent(V& x, V&, V& vx, V&) const
+    {
+        vx = hn::Mul(vx, a);
+        x = hn::Mul(x, a);
+    }
+};
+
+template <> struct Step<MapKind::Quadratic> {
+    static constexpr bool plane = true;
+    V a, b;
+    explicit Step(const V* p) : a(p[0]), b(p[1]) {}
+    HWY_INLINE void step(V& x, V& y) const
+    {
+        const V nx = hn::Add(hn::Mul(x, a), y);
+        y = hn::Add(hn::Mul(x, x), b);
+        x = nx;
+    }
+    HWY_INLINE void stepTangent(V& x, V& y, V& vx, V& vy) const
+    {
+        const V nvx = hn::Add(hn::Mul(a, vx), vy);
+        vy = hn::Mul(hn::Add(x, x), vx);
+        vx = nvx;
+        step(x, y);
+    }
+};
+
+template <> struct Step<MapKind::CoupledLogistic> {
+    static constexpr bool plane = true;
+    V mu1, mu2, eps1, eps2, one;
+    explicit Step(const V* p) : mu1(p[0]), mu2(p[1]), eps1(p[2]), eps2(p[3]), one(hn::Set(D(), 1.0))
+    {}
+    HWY_INLINE void step(V& x, V& y) const
+    {
+        const V nx =
+            hn::Add(hn::Mul(hn::Mul(y, mu1), hn::Sub(one, y)), hn::Mul(hn::Sub(x, y), eps1));
+        y = hn::Add(hn::Mul(hn::Mul(x, mu2), hn::Sub(one, x)), hn::Mul(hn::Sub(y, x), eps2));
+        x = nx;
+    }
+    HWY_INLINE void stepTangent(V& x, V& y, V& vx, V& vy) const
+    {
+        const V dxdy = hn::Sub(hn::Sub(hn::Mul(mu1, hn::Sub(one, y)), hn::Mul(y, mu1)), eps1);
+        const V dydx = hn::Sub(hn::Sub(hn::Mul(mu2, hn::Sub(one, x)), hn::Mul(x, mu2)), eps2);
+        const V nvx = hn::Add(hn::Mul(eps1, vx), hn::Mul(dxdy, vy));
+        vy = hn::Add(hn::Mul(dydx, vx), hn::Mul(eps2, vy));
+        vx = nvx;
+        step(x, y);
+    }
+};
+
+template <> struct Step<MapKind::Affine> {
+    static constexpr bool plane = true;
+    V a11, a12, a21, a22, b1, b2;
+    explicit Step(const V* p) : a11(p[0]), a12(p[1]), a21(p[2]), a22(p[3]), b1(p[4]), b2(p[5]) {}
+    HWY_INLINE void step(V& x, V& y) const
+    {
+        const V nx = hn::Add(hn::Add(hn::Mul(y, a12), hn::Mul(x, a11)), b1);
+        y = hn::Add(hn::Add(hn::Mul(y, a22), hn::Mul(x, a21)), b2);
+        x = nx;
+    }
+    HWY_INLINE void stepTangent(V& x, V& y, V& vx, V& vy) const
+    {
+        const V nvx = hn::Add(hn::Mul(a11, vx), hn::Mul(a12, vy));
+        vy = hn::Add(hn::Mul(a21, vx), hn::Mul(a22, vy));
+        vx = nvx;
+        step(x, y);
+    }
+};
+
+// Lanes whose tangent strays beyond 2^±256 (explorekernels.h's `strays`, lane by lane).
+HWY_INLINE Mk Strays(const V m)
+{
+    const D d;
+    const V a = hn::Abs(m);
+    return hn::Or(hn::And(hn::Gt(a, hn::Set(d, 0x1p256)), hn::Le(a, hn::Set(d, DBL_MAX))),
+                  hn::And(hn::Lt(a, hn::Set(d, 0x1p-256)), hn::Gt(a, hn::Zero(d))));
+}
+HWY_INLINE Mk StraysPlane(const V vx, const V vy)
+{
+    const D d;
+    const V ax = hn::Abs(vx), ay = hn::Abs(vy);
+    const V big = hn::Set(d, 0x1p256), most = hn::Set(d, DBL_MAX);
+    const V small = hn::Set(d, 0x1p-256), zero = hn::Zero(d);
+    const Mk large = hn::Or(hn::And(hn::Gt(ax, big), hn::Le(ax, most)),
+                            hn::And(hn::Gt(ay, big), hn::Le(ay, most)));
+    const Mk tiny = hn::And(hn::And(hn::Lt(ax, small), hn::Lt(ay, small)),
+                            hn::Or(hn::Gt(ax, zero), hn::Gt(ay, zero)));
+    return hn::Or(large, tiny);
+}
+
+// A block of bifurcation columns, one to a lane. One vector only: the drawn steps are
+// bound by counting each lane's dot in its row, and the counters of one vector's columns
+// (rows + 1 of them, a few tens of kilobytes) stay in the nearest cache, where those of
+// several vectors side by side would not.
+template <MapKind K, bool withTangent> bool ColumnsOf(const ColumnBlock& b)
+{
+    using S = Step<K>;
+    const D d;
+    const DI di;
+    HWY_ALIGN double values[lanes];
+    for (int k = 0; k < lanes; ++k)
+        values[k] = k < b.count ? b.values[k] : std::numeric_limits<double>::quiet_NaN();
+    V p[maxParameters];
+    for (int i = 0; i < maxParameters; ++i)
+        p[i] = hn::Set(d, b.parameters[i]);
+    p[b.swept] = hn::Load(d, values);
+    const S map(p);
+
+    V x = hn::Set(d, b.x0), y = hn::Set(d, b.y0);
+    for (qint64 left = b.transient; left > 0;) {
+        const qint64 n = std::min(left, stopEvery);
+        for (qint64 s = 0; s < n; ++s)
+            map.step(x, y);
+        left -= n;
+        if (left > 0 && b.stop->load(std::memory_order_relaxed))
+            return false;
+    }
+
+    // The drawn steps: each new point's row, or the extra row when it is not drawn, as
+    // an index into the block's counters, counted lane by lane.
+    const V top = hn::Set(d, b.ymax), scale = hn::Set(d, b.scale), zero = hn::Zero(d);
+    const V rows = hn::Set(d, double(b.rows));
+    const auto stride = hn::Set(di, lanes);
+    const auto column = hn::Iota(di, 0);
+    V vx = hn::Set(d, S::plane ? tangentX0 : 1.0), vy = hn::Set(d, tangentY0);
+    std::int64_t growth[lanes] = {};
+    HWY_ALIGN std::int32_t index[lanes];
+    HWY_ALIGN double tx[lanes], ty[lanes];
+    const bool plotY = S::plane && b.coordinate == 1;
+    std::uint32_t* const hits = b.hits;
+
+    // The counters back to zero however the block ends; when it ran to its end, the
+    // counts of the rows with dots first go to the picture.
+    const auto flush = [&](bool ended) {
+        const auto none = hn::Zero(di);
+        for (int j = 0; j <= b.rows; ++j) {
+            std::uint32_t* const counters = hits + std::size_t(j) * lanes;
+            const auto c = hn::LoadU(di, reinterpret_cast<const std::int32_t*>(counters));
+            if (hn::AllTrue(di, hn::Eq(c, none)))
+                continue;
+            if (ended && j < b.rows) {
+                std::uint32_t* const out = b.picture + std::size_t(j) * b.stride;
+                if (b.count == lanes)
+                    hn::StoreU(c, di, reinterpret_cast<std::int32_t*>(out));
+                else
+                    for (int k = 0; k < b.count; ++k)
+                        out[k] = counters[k];
+            }
+            hn::StoreU(none, di, reinterpret_cast<std::int32_t*>(counters));
+        }
+    };
+
+    for (qint64 left = b.dots; left > 0;) {
+        const qint64 n = std::min(left, stopEvery);
+        for (qint64 s = 0; s < n; ++s) {
+            if constexpr (withTangent) {
+                map.stepTangent(x, y, vx, vy);
+                const Mk strays = S::plane ? StraysPlane(vx, vy) : Strays(vx);
+                if (HWY_UNLIKELY(!hn::AllFalse(d, strays))) {
+                    hn::Store(vx, d, tx);
+                    hn::Store(vy, d, ty);
+                    for (int k = 0; k < lanes; ++k) {
+                        if constexpr (S::plane)
+                            bringBackPlane(tx[k], ty[k], growth[k]);
+                        else
+                            bringBack(tx[k], growth[k]);
+                    }
+                    vx = hn::Load(d, tx);
+                    vy = hn::Load(d, ty);
+                }
+            } else {
+                map.step(x, y);
+            }
+            const V v = plotY ? y : x;
+            const V t = hn::Mul(hn::Sub(top, v), scale);
+            Mk in = hn::And(hn::Ge(t, zero), hn::Lt(t, rows));
+            if constexpr (S::plane)
+                in = hn::And(in, hn::IsFinite(plotY ? x : y));
+            const auto row = hn::DemoteTo(di, hn::IfThenElse(in, t, rows));
+            hn::Store(hn::Add(hn::Mul(row, stride), column), di, index);
+            for (int k = 0; k < lanes; ++k)
+                ++hits[index[k]];
+        }
+        left -= n;
+        if (left > 0 && b.stop->load(std::memory_order_relaxed)) {
+            flush(false);
+            return false;
+        }
+    }
+    flush(true);
+
+    if (b.exponents) {
+        HWY_ALIGN double px[lanes], py[lanes];
+        hn::Store(x, d, px);
+        hn::Store(y, d, py);
+        hn::Store(vx, d, tx);
+        hn::Store(vy, d, ty);
+        for (int k = 0; k < b.count; ++k) {
+            // An orbit that left the numbers stays out of them: its last point tells.
+            const bool finite = std::isfinite(px[k]) && (!S::plane || std::isfinite(py[k]));
+            b.exponents[k] = !finite    ? std::nan("")
+                             : S::plane ? exponentOfPlane(tx[k], ty[k], growth[k], b.dots)
+                                        : exponentOf(tx[k], growth[k], b.dots);
+        }
+    }
+    return true;
+}
+
+template <MapKind K> bool ColumnsOf(const ColumnBlock& b)
+{
+    return b.exponents ? ColumnsOf<K, true>(b) : ColumnsOf<K, false>(b);
+}
+
+bool Columns(const ColumnBlock& b)
+{
+    switch (b.kind) {
+    case MapKind::Logistic:
+        return ColumnsOf<MapKind::Logistic>(b);
+    case MapKind::Linear:
+        return ColumnsOf<MapKind::Linear>(b);
+    case MapKind::Quadratic:
+        return ColumnsOf<MapKind::Quadratic>(b);
+    case MapKind::CoupledLogistic:
+        return ColumnsOf<MapKind::CoupledLogistic>(b);
+    case MapKind::Affine:
+        return ColumnsOf<MapKind::Affine>(b);
+    }
+    return true;
+}
+
+HWY_INLINE Mk Outside(const V x, const V y, const V limit)
+{
+    return hn::Gt(hn::Add(hn::Abs(x), hn::Abs(y)), limit);
+}
+
+// A row of start points, a block of them at a time; a lane is masked off once its orbit
+// was seen outside, and the block ends when every lane is.
+template <MapKind K, bool testBeforeStep> bool EscapeRowOf(const EscapeRow& r)
+{
+    using S = Step<K>;
+    static_assert(S::plane);
+    const D d;
+    V p[maxParameters];
+    for (int i = 0; i < maxParameters; ++i)
+        p[i] = hn::Set(d, r.parameters[i]);
+    const S map(p);
+    const V limit = hn::Set(d, r.limit);
+    HWY_ALIGN double xs[width];
+    HWY_ALIGN double at[width];
+    for (int i0 = 0; i0 < r.count; i0 += width) {
+        const int n = std::min(width, r.count - i0);
+        for (int k = 0; k < width; ++k)
+            xs[k] = k < n ? r.xs[i0 + k] : 0.0;
+        V x[side], y[side], escaped[side];
+        Mk active[side];
+        for (int u = 0; u < side; ++u) {
+            x[u] = hn::Load(d, xs + u * lanes);
+            y[u] = hn::Set(d, r.y);
+            escaped[u] = hn::Zero(d);
+            active[u] = hn::FirstN(d, size_t(std::clamp(n - u * lanes, 0, lanes)));
+        }
+        for (int round = 0; round < r.maxSteps; ++round) {
+            const V step = hn::Set(d, double(round + 1));
+            bool any = false;
+            for (int u = 0; u < side; ++u) {
+                V nx = x[u], ny = y[u];
+                map.step(nx, ny);
+                const Mk out = testBeforeStep ? Outside(x[u], y[u], limit) : Outside(nx, ny, limit);
+                const Mk seen = hn::And(out, active[u]);
+                escaped[u] = hn::IfThenElse(seen, step, escaped[u]);
+                active[u] = hn::AndNot(seen, active[u]);
+                any = any || !hn::AllFalse(d, active[u]);
+                x[u] = nx;
+                y[u] = ny;
+            }
+            if (!any)
+                break;
+        }
+        for (int u = 0; u < side; ++u)
+            hn::Store(escaped[u], d, at + u * lanes);
+        for (int k = 0; k < n; ++k)
+            r.steps[i0 + k] = std::uint16_t(at[k]);
+        if (r.stop->load(std::memory_order_relaxed))
+            return false;
+    }
+    return true;
+}
+
+template <MapKind K> bool EscapeRowOf(const EscapeRow& r)
+{
+    return r.testBeforeStep ? EscapeRowOf<K, true>(r) : EscapeRowOf<K, false>(r);
+}
+
+bool EscapeRowAny(const EscapeRow& r)
+{
+    switch (r.kind) {
+    case MapKind::Quadratic:
+        return EscapeRowOf<MapKind::Quadratic>(r);
+    case MapKind::CoupledLogistic:
+        return EscapeRowOf<MapKind::CoupledLogistic>(r);
+    case MapKind::Affine:
+        return EscapeRowOf<MapKind::Affine>(r);
+    case MapKind::Logistic:
+    case MapKind::Linear:
+        break; // maps of the line have no escape-time picture
+    }
+    return true;
+}
+
+const Kernels* TargetKernels()
+{
+    static const Kernels kernels = [] {
+        Kernels k;
+        k.name = HWY_TARGET == HWY_AVX3 ? "AVX-512" : hwy::TargetName(HWY_TARGET);
+        k.lanes = lanes;
+        k.width = lanes;
+        k.columns = &Columns;
+        k.escapeRow = &EscapeRowAny;
+        return k;
+    }();
+    return &kernels;
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace lab::kernels
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace lab::kernels {
+
+HWY_EXPORT(TargetKernels);
+
+const Kernels& best()
+{
+    static const Kernels* const chosen = HWY_DYNAMIC_DISPATCH(TargetKernels)();
+    return *chosen;
+}
+
+std::vector<const Kernels*> available()
+{
+    using Get = const Kernels* (*)();
+    struct Compiled {
+        std::int64_t target;
+        Get get;
+    };
+    const Compiled compiled[] = {
+        {HWY_AVX3, HWY_CHOOSE_AVX3(TargetKernels)},
+        {HWY_AVX2, HWY_CHOOSE_AVX2(TargetKernels)},
+        {HWY_SSE4, HWY_CHOOSE_SSE4(TargetKernels)},
+    };
+    std::vector<const Kernels*> out;
+    const std::vector<std::int64_t> present = hwy::SupportedAndGeneratedTargets();
+    for (const Compiled& c : compiled)
+        if (c.get && std::find(present.begin(), present.end(), c.target) != present.end())
+            out.push_back(c.get());
+    // Highway's fallback is plain code and runs anywhere.
+    out.push_back((HWY_CHOOSE_FALLBACK(TargetKernels))());
+    return out;
+}
+
+} // namespace lab::kernels
+#endif

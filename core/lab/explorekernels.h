@@ -1,0 +1,176 @@
+#pragma once
+
+// The inside of the exploring computations (explore.h): the vector kernels compiled for
+// each vector unit (explorekernels.cpp, one copy per unit, the best chosen when the
+// program runs), what they are handed, and the arithmetic that the kernels and the scalar
+// definitions share, so that both round alike. The tests and the benchmark also reach the
+// kernels of every unit through here, and run the pictures on a given number of threads.
+
+#include "explore.h"
+
+#include "maps/maps.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace lab::kernels {
+
+// The maps with a vector step: those with a parameter that a bifurcation diagram sweeps.
+// The rotation runs the scalar definition on the threads.
+enum class MapKind { Logistic, Linear, Quadratic, CoupledLogistic, Affine };
+
+// Most parameters of a map, in the order of its `parameters` (Affine: a11 a12 a21 a22 b1 b2).
+inline constexpr int maxParameters = 6;
+
+// A block of bifurcation columns, one parameter value each, at most the kernel's width.
+struct ColumnBlock {
+    MapKind kind = MapKind::Logistic;
+    double parameters[maxParameters] = {};
+    int swept = 0;                  // the parameter that takes `values`
+    const double* values = nullptr; // `count` parameter values, one per column
+    int count = 0;
+    double x0 = 0.0, y0 = 0.0; // the start point
+    int coordinate = 0;        // plotted: 0 x, 1 y
+    qint64 transient = 0;      // steps not drawn, >= 0
+    qint64 dots = 0;           // steps drawn, >= 0
+    double ymax = 0.0;         // a value v falls in row floor((ymax - v) * scale) ...
+    double scale = 0.0;
+    int rows = 0; // ... when that lies in 0 ... rows - 1
+    // Row-major counters: hits[j * width + k] for column k (k < the kernel's width) and
+    // row j, rows + 1 rows; the last row gathers what is not drawn. Zero when handed
+    // over, and zero again when the block ends, whether it ran to its end or not.
+    std::uint32_t* hits = nullptr;
+    // Where the counts go, when the block runs to its end: picture[j * stride + k] for
+    // row j and column k < count, written only where there are dots (it is zero before).
+    std::uint32_t* picture = nullptr;
+    std::size_t stride = 0;
+    double* exponents = nullptr; // `count` of them, or null when not asked for
+    const std::atomic<bool>* stop = nullptr;
+};
+
+// One row of the escape-time picture: `count` start points (xs[i], y), any count.
+struct EscapeRow {
+    MapKind kind = MapKind::Quadratic;
+    double parameters[maxParameters] = {};
+    const double* xs = nullptr;
+    int count = 0;
+    double y = 0.0;
+    int maxSteps = 0; // 0 ... 65535
+    double limit = 0.0;
+    bool testBeforeStep = false;
+    std::uint16_t* steps = nullptr; // `count` of them
+    const std::atomic<bool>* stop = nullptr;
+};
+
+// The kernels compiled for one vector unit.
+struct Kernels {
+    const char* name = ""; // "AVX-512", "AVX2", "SSE4", or "SCALAR" (one lane, plain code)
+    int lanes = 1;         // doubles in one vector
+    int width = 1;         // columns in one block of a bifurcation diagram
+    // False when `stop` was raised before the end; the block's results are then partial.
+    bool (*columns)(const ColumnBlock& block) = nullptr;
+    bool (*escapeRow)(const EscapeRow& row) = nullptr;
+};
+
+// The kernels of the widest unit this processor has (Highway's run-time dispatch).
+const Kernels& best();
+// The kernels of every unit compiled in and present on this processor, widest first,
+// and last Highway's plain-code fallback.
+std::vector<const Kernels*> available();
+
+// The pictures on `threads` threads with the given kernels (null: the scalar definition
+// in every thread); 0 threads: on the calling thread itself, the control asked between
+// blocks. The public functions run these with best() and exploreThreads().
+BifurcationPicture bifurcation(const BifurcationRequest& request, Control& control,
+                               const Kernels* kernels, int threads);
+EscapePicture escape(const EscapeRequest& request, Control& control, const Kernels* kernels,
+                     int threads);
+
+// ---- Arithmetic shared by the kernels and the scalar definitions ----------------------
+
+// The direction the tangent vector of a map of the plane starts from: no simple ratio,
+// so that it is an eigenvector of no matrix a student is likely to type.
+inline constexpr double tangentX0 = 1.0;
+inline constexpr double tangentY0 = 0.41421356237309503; // sqrt(2) - 1
+
+// The growth of a tangent along an orbit is kept as a power of two `scale` times the
+// tangent itself, which is brought back near 1 by an exact power of two whenever it
+// strays beyond 2^±256: no logarithm per step, and nothing rounds but the products.
+inline bool strays(double modulus)
+{
+    return (modulus > 0x1p256 && modulus <= DBL_MAX) || (modulus < 0x1p-256 && modulus > 0.0);
+}
+inline bool straysPlane(double vx, double vy)
+{
+    const double ax = std::fabs(vx), ay = std::fabs(vy);
+    return (ax > 0x1p256 && ax <= DBL_MAX) || (ay > 0x1p256 && ay <= DBL_MAX) ||
+           (ax < 0x1p-256 && ay < 0x1p-256 && (ax > 0.0 || ay > 0.0));
+}
+inline void bringBack(double& m, std::int64_t& scale)
+{
+    if (!strays(m))
+        return;
+    const int e = std::ilogb(m);
+    m = std::scalbn(m, -e);
+    scale += e;
+}
+inline void bringBackPlane(double& vx, double& vy, std::int64_t& scale)
+{
+    if (!straysPlane(vx, vy))
+        return;
+    const double ax = std::fabs(vx), ay = std::fabs(vy);
+    const int e = std::ilogb(ax >= ay ? ax : ay);
+    vx = std::scalbn(vx, -e);
+    vy = std::scalbn(vy, -e);
+    scale += e;
+}
+// The exponent over `steps` steps from the final tangent; NaN over none.
+inline double exponentOf(double m, std::int64_t scale, qint64 steps)
+{
+    if (steps <= 0)
+        return std::nan("");
+    return (std::log(std::fabs(m)) + double(scale) * 0.69314718055994530942) / double(steps);
+}
+inline double exponentOfPlane(double vx, double vy, std::int64_t scale, qint64 steps)
+{
+    if (steps <= 0)
+        return std::nan("");
+    return (std::log(std::hypot(vx, vy)) + double(scale) * 0.69314718055994530942) / double(steps);
+}
+
+// The derivative of a map of the line at x, in the order of operations of its step as
+// the chain rule takes it apart: (x a)(1 - x) gives a (1 - x) - x a.
+inline double slope(const maps::Logistic& p, double x) { return p.a * (1.0 - x) - x * p.a; }
+inline double slope(const maps::Linear& p, double) { return p.a; }
+
+// The Jacobian of a map of the plane at q applied to the tangent v.
+inline maps::Point<double> tangent(const maps::Quadratic& p, maps::Point<double> q,
+                                   maps::Point<double> v)
+{
+    return {p.a * v.x + v.y, (q.x + q.x) * v.x};
+}
+inline maps::Point<double> tangent(const maps::CoupledLogistic& p, maps::Point<double> q,
+                                   maps::Point<double> v)
+{
+    const double dxdy = (p.mu1 * (1.0 - q.y) - q.y * p.mu1) - p.eps1;
+    const double dydx = (p.mu2 * (1.0 - q.x) - q.x * p.mu2) - p.eps2;
+    return {p.eps1 * v.x + dxdy * v.y, dydx * v.x + p.eps2 * v.y};
+}
+inline maps::Point<double> tangent(const maps::Affine& p, maps::Point<double>,
+                                   maps::Point<double> v)
+{
+    return {p.a11 * v.x + p.a12 * v.y, p.a21 * v.x + p.a22 * v.y};
+}
+inline maps::Point<double> tangent(const maps::Rotation& p, maps::Point<double>,
+                                   maps::Point<double> v)
+{
+    const double c = std::cos(p.teta), s = std::sin(p.teta);
+    return {c * v.x - s * v.y, s * v.x + c * v.y};
+}
+
+} // namespace lab::kernels
