@@ -564,6 +564,11 @@ lab::BifurcationRequest Biforcazioni::request(const lab::Snapshot& snapshot, con
     r.transient = transient_;
     r.dots = dots_;
     r.view = viewOf(view);
+    // The periodic orbits of a map of the plane are looked for where the phase plane
+    // shows, the plotted coordinate where the diagram does.
+    const ViewRect plane = rangesOf(snapshot.views.value(program_.plot.name()));
+    r.cycleView = coordinate_ == 0 ? lab::View{view.ymin, view.ymax, plane.ymin, plane.ymax}
+                                   : lab::View{plane.xmin, plane.xmax, view.ymin, view.ymax};
     r.columns = size.width();
     r.rows = size.height();
     r.exponents = true;
@@ -733,20 +738,30 @@ void Biforcazioni::showOverlay(const std::vector<lab::CycleBranch>& branches)
     const QCheckBox* box = window_->overlayBox();
     if (!box || !box->isChecked())
         return;
+    // One legend entry a period, on a solid line where the period has an attracting
+    // branch.
+    std::vector<std::size_t> named;
+    for (std::size_t k = 0; k < branches.size(); ++k) {
+        const auto entry = std::find_if(named.begin(), named.end(), [&](std::size_t n) {
+            return branches[n].period == branches[k].period;
+        });
+        if (entry == named.end())
+            named.push_back(k);
+        else if (!branches[*entry].attracting && branches[k].attracting)
+            *entry = k;
+    }
     std::vector<LineLayer> lines;
-    std::vector<int> named; // the periods already in the legend
-    for (const lab::CycleBranch& b : branches) {
+    for (std::size_t k = 0; k < branches.size(); ++k) {
+        const lab::CycleBranch& b = branches[k];
         LineLayer line;
         line.color = periodColour(b.period);
         line.width = 1.5;
         line.dashed = !b.attracting;
         const std::size_t n = std::min(b.parameter.size(), b.value.size());
-        for (std::size_t k = 0; k < n; ++k)
-            line.points.push_back(tame(b.parameter[k], b.value[k], jobView()));
-        if (std::find(named.begin(), named.end(), b.period) == named.end()) {
-            named.push_back(b.period);
+        for (std::size_t i = 0; i < n; ++i)
+            line.points.push_back(tame(b.parameter[i], b.value[i], jobView()));
+        if (std::find(named.begin(), named.end(), k) != named.end())
             line.name = QStringLiteral("periodo %1").arg(b.period);
-        }
         lines.push_back(std::move(line));
     }
     window_->setOverlay(std::move(lines));
