@@ -194,7 +194,8 @@ private slots:
         // 50 ms after they came.
         QVERIFY2(iteraLate < 40 && stopLate < 40,
                  qPrintable(QString("late by %1 and %2 ms").arg(iteraLate).arg(stopLate)));
-        QVERIFY(beforeItera >= 1);
+        // Steps at 0 and 100 ms, give or take one for a machine busy with other work.
+        QVERIFY2(beforeItera >= 1 && beforeItera <= 3, qPrintable(QString::number(beforeItera)));
         QCOMPARE(afterItera, beforeItera + 1);
         QVERIFY(atStop > afterItera);
         QCOMPARE(lab.steps(), atStop);
@@ -271,26 +272,36 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<bool>("ended");
         QTest::addColumn<QString>("output");
+        QTest::addColumn<double>("waited"); // seconds, at least: the waits between steps
         QTest::newRow("the script runs out")
-            << "click velocita10\nclick loop\nidle 3" << true << "";
+            << "click velocita10\nclick loop\nidle 3" << true << "" << 0.3;
         QTest::newRow("esci while the Loop waits")
-            << "click velocita10\nclick loop\nidle 2\nclick esci\nprint iterazioni" << true << "";
+            << "click velocita10\nclick loop\nidle 2\nclick esci\nprint iterazioni" << true << ""
+            << 0.2;
+        // The second Loop waits for its pace from its own first step; the first one, behind
+        // its pace when the second ends, stops at once.
         QTest::newRow("a Loop in a Loop, one Stop")
             << "click velocita100\nclick loop\nidle 5\nclick loop\nidle 5\nclick stop\n"
                "print iterazioni"
-            << false << "iterazioni: 12\n";
+            << false << "iterazioni: 12\n"
+            << 0.1;
         QTest::newRow("Loops nested past the stack")
             << "click velocita1000\n" + QString("click loop\n").repeated(2000) +
                    "click stop\nprint iterazioni"
-            << false << "iterazioni: 2000\n";
+            << false << "iterazioni: 2000\n"
+            << 0.0;
     }
     void pacedLoopUnderAScript()
     {
         QFETCH(QString, script);
         QFETCH(bool, ended);
         QFETCH(QString, output);
+        QFETCH(double, waited);
         Lab lab("planix");
+        QElapsedTimer clock;
+        clock.start();
         QString out = lab.run(script);
+        QVERIFY2(seconds(clock) >= waited * 0.95, qPrintable(QString::number(seconds(clock))));
         const int refused = int(out.count("error: Spazio dello stack esaurito\n"));
         out.remove("error: Spazio dello stack esaurito\n");
         QCOMPARE(out, output);
