@@ -202,6 +202,30 @@ private slots:
         QVERIFY2(ended - stopped < 40, qPrintable(QString("%1 ms").arg(ended - stopped)));
     }
 
+    // "esci" chosen while a slow Loop waits for its next step ends the program then and
+    // there, Loop and all.
+    void esciDuringTheWaitEndsTheProgram()
+    {
+        Lab lab("planix");
+        lab.choose("velocita10", Input::Widgets);
+        QElapsedTimer clock;
+        qint64 chosen = -1;
+        int steps = -1;
+        lab.loopByWidgets([&] {
+            QTimer::singleShot(150, Qt::PreciseTimer, [&] {
+                steps = lab.steps();
+                lab.panel().findMenu("esci")->action()->trigger();
+                chosen = clock.elapsed();
+            });
+            clock.start();
+        });
+        QVERIFY(lab.runtime.ended());
+        QCOMPARE(lab.runtime.exitStatus(), 0);
+        QVERIFY2(clock.elapsed() - chosen < 40, qPrintable(QString::number(chosen)));
+        // Steps at 0 and 100 ms, give or take one for a machine busy with other work.
+        QVERIFY2(steps >= 1 && steps <= 3, qPrintable(QString::number(steps)));
+    }
+
     // "massima" after a pace gives the Loop back unpaced: far more steps a second than
     // the fastest pace allows (3000 of them would take 3 s at 1000 a second).
     void massimaRestoresTheUnpacedLoop_data()
