@@ -226,25 +226,31 @@ private slots:
         QVERIFY2(steps >= 1 && steps <= 3, qPrintable(QString::number(steps)));
     }
 
-    // "massima" after a pace gives the Loop back unpaced: far more steps a second than
-    // the fastest pace allows (3000 of them would take 3 s at 1000 a second).
+    // "massima" after a pace gives the Loop back unpaced: 30 steps take far less than
+    // the 3 s they take at 10 a second, even in a build with the sanitizers.
     void massimaRestoresTheUnpacedLoop_data()
     {
         QTest::addColumn<Input>("input");
-        QTest::newRow("script") << Input::Script;
-        QTest::newRow("widgets") << Input::Widgets;
+        QTest::addColumn<QStringList>("chosen");
+        QTest::newRow("10, massima, script") << Input::Script << QStringList{"velocita10"};
+        QTest::newRow("10, massima, widgets") << Input::Widgets << QStringList{"velocita10"};
+        QTest::newRow("1000, 10, massima, script")
+            << Input::Script << QStringList{"velocita1000", "velocita10"};
+        QTest::newRow("1000, 10, massima, widgets")
+            << Input::Widgets << QStringList{"velocita1000", "velocita10"};
     }
     void massimaRestoresTheUnpacedLoop()
     {
         QFETCH(Input, input);
+        QFETCH(QStringList, chosen);
         Lab lab("planix");
-        lab.choose("velocita10", input);
-        lab.choose("velocita1000", input);
+        for (const QString& entry : chosen)
+            lab.choose(entry, input);
         lab.choose("velocitamassima", input);
         QElapsedTimer clock;
         clock.start();
-        lab.run("click loop\nidle 3000\nclick stop");
-        QCOMPARE(lab.steps(), 3001);
+        lab.run("click loop\nidle 30\nclick stop");
+        QCOMPARE(lab.steps(), 31);
         QVERIFY2(seconds(clock) < 1.5, qPrintable(QString::number(seconds(clock))));
     }
 
