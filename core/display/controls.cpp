@@ -352,6 +352,7 @@ void MenuEntry::setChecked(bool checked)
     action_->setCheckable(checked);
     action_->setChecked(checked);
 }
+
 bool MenuEntry::enabled() const { return action_->isEnabled(); }
 void MenuEntry::setEnabled(bool enabled) { action_->setEnabled(enabled); }
 

@@ -287,8 +287,8 @@ void Runtime::awaitLoopStep(StepClock& clock, const std::function<bool()>& stopp
         }
         if (qApp && left >= nanosecondsPerMillisecond) {
             // Asleep until input comes or the timer, which counts whole milliseconds
-            // and so never wakes past the due time, fires.
-            wake.start(int(std::min<qint64>(left / nanosecondsPerMillisecond, 1000 * 1000)));
+            // and so never wakes past the due time, fires (a period is a second at most).
+            wake.start(int(left / nanosecondsPerMillisecond));
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         } else {
             // Less than the timer's millisecond, slept: input waits no longer than it

@@ -85,8 +85,8 @@ public:
     // and ends early when `stopped` says that the Loop is to end, when the Loop is no
     // longer paced or when the program ends. A step is due one period after the last
     // one was due, so that the steps keep the pace on average; a Loop behind its pace
-    // takes its next step at once, and counts its time from there. Unpaced it returns
-    // at once.
+    // takes its next step at once, and one far behind (a box left open, a Loop run
+    // inside it) counts its time again from there. Unpaced it returns at once.
     void awaitLoopStep(StepClock& clock, const std::function<bool()>& stopped);
 
     void msgBox(const QString& text);

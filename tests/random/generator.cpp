@@ -276,7 +276,7 @@ private:
     }
 
     // "Velocità del Loop": while a paced Loop runs, every hand-over waits for its step,
-    // up to a tenth of a second. So that no session spends minutes watching a slow Loop,
+    // up to a tenth of a second. So that no script spends minutes watching a slow Loop,
     // a pace chosen here lasts a few dozen commands before "massima" comes back, and the
     // counts of hand-overs meanwhile stay within about a second of steps.
     void notePace(const QString& entry)
