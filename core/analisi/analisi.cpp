@@ -7,6 +7,7 @@
 #include "lab/jobs.h"
 #include "labwindows/finestracicli.h"
 #include "labwindows/finestralyapunov.h"
+#include "velocita.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -193,6 +194,7 @@ Analisi::Analisi(Program program)
                      });
 
     rt.afterEachEvent([this] { followProgram(); });
+    wireLoopPace(rt, program_.panel);
 }
 
 // The runners go first: their jobs are cancelled and waited for while the windows that

@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <random>
+#include <utility>
 
 namespace randominput {
 
@@ -55,6 +57,10 @@ public:
             const QString line = command();
             if (!line.isEmpty())
                 lines << line.split(QLatin1Char('\n'));
+            if (pace_ > 0 && --pacedCommandsLeft_ <= 0) {
+                lines << QStringLiteral("click ") + massima_;
+                pace_ = 0;
+            }
         }
         // A count beyond int stops the script (status 2, its line named): only ever last,
         // where the session runner expects that stop.
@@ -133,10 +139,13 @@ private:
                 return {};
             return QStringLiteral("value %1 %2").arg(pick(inv_.checkBoxes), count(3));
         }
-        case 6:
+        case 6: {
             if (inv_.menuEntries.isEmpty())
                 return {};
-            return QStringLiteral("click ") + pick(inv_.menuEntries);
+            const QString entry = pick(inv_.menuEntries);
+            notePace(entry);
+            return QStringLiteral("click ") + entry;
+        }
         case 7: // the answer of the next input box: queued until a box asks
             switch (below(4)) {
             case 0:
@@ -153,7 +162,7 @@ private:
         case 9: { // input arrives later: running work takes steps meanwhile
             // Long enough, now and then, for a whole scan or sweep (a hand-over a column).
             const double r = uniform(0, 1);
-            return QStringLiteral("idle ") + count(r < 0.75 ? 300 : r < 0.9 ? 1200 : 2500);
+            return QStringLiteral("idle ") + idleCount(r < 0.75 ? 300 : r < 0.9 ? 1200 : 2500);
         }
         case 10:
             return QStringLiteral("move %1 %2 %3")
@@ -228,7 +237,7 @@ private:
             return open +
                    QStringLiteral("click finestracicli.calcola\nwait\nclick "
                                   "finestracicli.segna\nidle ") +
-                   count(300);
+                   idleCount(300);
         }
     }
 
@@ -260,11 +269,34 @@ private:
             else if (name == QLatin1String("=y"))
                 s += y;
             else
-                s += QString::number(1 + below(2500));
+                s += QString::number(1 + below(pace_ > 0 ? std::min(2500, pace_) : 2500));
             at = end + 1;
         }
         return s;
     }
+
+    // "Velocità del Loop": while a paced Loop runs, every hand-over waits for its step,
+    // up to a tenth of a second. So that no script spends minutes watching a slow Loop,
+    // a pace chosen here lasts a few dozen commands before "massima" comes back, and the
+    // counts of hand-overs meanwhile stay within about a second of steps.
+    void notePace(const QString& entry)
+    {
+        static constexpr std::pair<const char*, int> paces[] = {{".velocitamassima", 0},
+                                                                {".velocita1000", 1000},
+                                                                {".velocita100", 100},
+                                                                {".velocita10", 10}};
+        for (const auto& [suffix, perSecond] : paces)
+            if (entry.endsWith(QLatin1String(suffix))) {
+                pace_ = perSecond;
+                massima_ = entry.left(entry.lastIndexOf(QLatin1Char('.'))) +
+                           QStringLiteral(".velocitamassima");
+                pacedCommandsLeft_ = 1 + below(30);
+                return;
+            }
+    }
+
+    // A count of hand-overs to let pass, within a second of steps while a pace holds.
+    QString idleCount(int usual) { return count(pace_ > 0 ? std::min(usual, pace_) : usual); }
 
     // A count for the driver beyond int.
     QString wildCount()
@@ -450,6 +482,9 @@ private:
     const Inventory& inv_;
     std::mt19937_64 rng_;
     QStringList scenarios_;
+    int pace_ = 0; // the Loop's steps a second as last chosen; 0 unpaced
+    int pacedCommandsLeft_ = 0;
+    QString massima_;
 };
 
 } // namespace
