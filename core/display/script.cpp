@@ -40,6 +40,20 @@ QString firstWord(const QString& text, QString* rest)
     return space < 0 ? text : text.left(space);
 }
 
+// A picture's position of a world point, brought within a million pixels of the widget
+// when it lies farther (still outside it): Qt takes some positions in whole pixels of int.
+std::optional<QPointF> positionOn(const WidgetWindows::Picture& picture, double x, double y)
+{
+    if (!picture.position)
+        return std::nullopt;
+    const auto at = picture.position(x, y);
+    if (!at || std::isnan(at->x()) || std::isnan(at->y()))
+        return std::nullopt;
+    constexpr double farthest = 1e6;
+    return QPointF(std::clamp(at->x(), -farthest, farthest),
+                   std::clamp(at->y(), -farthest, farthest));
+}
+
 } // namespace
 
 ScriptDriver::ScriptDriver(Runtime& runtime, const QString& script, Output out, Output err)
@@ -614,7 +628,7 @@ void ScriptDriver::pixelOfWidget(QWidget& window, const QString& rest)
         QWidget& shown = picture.widget ? *picture.widget : window;
         std::optional<QPointF> at = QPointF(x, y);
         if (picture.widget)
-            at = picture.position ? picture.position(x, y) : std::nullopt;
+            at = positionOn(picture, x, y);
         // The widget as it shows now, in its device pixels; white outside it.
         const QImage image = shown.grab().toImage();
         const double ratio = image.devicePixelRatio();
@@ -660,7 +674,7 @@ void ScriptDriver::pointerTo(const WidgetWindows::Picture& picture, double x, do
     if (runtime_.ended() || !widget || !widget->isVisible())
         return; // no pointer reaches a picture that is not on the screen
     runtime_.raise([&] {
-        const auto at = picture.position ? picture.position(x, y) : std::nullopt;
+        const auto at = positionOn(picture, x, y);
         if (!at) {
             QEvent leave(QEvent::Leave);
             QCoreApplication::sendEvent(widget, &leave);
@@ -678,7 +692,7 @@ void ScriptDriver::buttonAt(const WidgetWindows::Picture& picture, double x, dou
     const QPointer<QWidget> widget = picture.widget;
     if (runtime_.ended() || !widget || !widget->isVisible())
         return;
-    const auto at = picture.position ? picture.position(x, y) : std::nullopt;
+    const auto at = positionOn(picture, x, y);
     if (!at)
         return;
     runtime_.raise([&] {
@@ -706,7 +720,7 @@ void ScriptDriver::wheel(const QString& rest)
     const QPointer<QWidget> widget = picture.widget;
     if (runtime_.ended() || !widget || !widget->isVisible())
         return;
-    const auto position = picture.position ? picture.position(at[0], at[1]) : std::nullopt;
+    const auto position = positionOn(picture, at[0], at[1]);
     if (!position)
         return;
     runtime_.raise([&] {
