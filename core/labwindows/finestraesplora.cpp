@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,11 +32,14 @@ constexpr double notchZoom = 1.25;
 // turns all day.
 constexpr std::size_t historyLength = 1000;
 
-// Room on the left of the plotting areas for the tick labels: from the start as much as
-// labels need deep down near the initial view's ends, grown in steps of this many logical
+// Room beside the plotting areas for the tick labels: from the start as much as labels
+// need deep down near the initial view's ends, grown in steps of this many logical
 // pixels when longer ones come, and given back only when the window starts afresh. So a
-// zoom keeps the point under the pointer in its place on the screen.
+// zoom keeps the point under the pointer in its place on the screen, and the last x
+// label is never pushed onto the one before it.
 constexpr int marginStep = 8;
+// Room between the last x label and the plot's right edge, in logical pixels.
+constexpr int labelPadding = 4;
 
 const char* const boxNames[4] = {"vistaxmin", "vistaxmax", "vistaymin", "vistaymax"};
 const char* const boxLabels[4] = {"x min", "x max", "y min", "y max"};
@@ -130,7 +134,8 @@ struct FinestraEsplora::Private {
     QSize lastPictureSize;
     bool aligning = false;
     QObject* watch = nullptr;
-    int leftMargin = 0; // the plotting areas' left margin, grown as labels need
+    // The plotting areas' left and right margins, grown as labels need.
+    int leftMargin = 0, rightMargin = 0;
 
     const ViewRect& current() const { return history[std::size_t(index)]; }
 };
@@ -187,7 +192,9 @@ FinestraEsplora::FinestraEsplora(const QString& objectName, const QString& title
     if (d->parts.linkedPanel) {
         d->collegato = new PlotView;
         d->collegato->setObjectName(QStringLiteral("collegato"));
-        d->collegato->setFixedSize(300, 280);
+        // Small beside the picture, which takes the room a small screen leaves.
+        d->collegato->setMinimumSize(150, 140);
+        d->collegato->setMaximumSize(320, 300);
     }
 
     // The picture and the strip under it, one column; the linked panel beside them.
@@ -197,12 +204,12 @@ FinestraEsplora::FinestraEsplora(const QString& objectName, const QString& title
     if (d->striscia)
         plots->addWidget(d->striscia);
     auto* top = new QHBoxLayout;
-    top->addLayout(plots, 1);
+    top->addLayout(plots, 3);
     if (d->collegato) {
         auto* side = new QVBoxLayout;
         side->addWidget(d->collegato);
         side->addStretch();
-        top->addLayout(side);
+        top->addLayout(side, 1);
     }
 
     d->indietro = new QPushButton(QStringLiteral("Indietro"));
@@ -314,7 +321,7 @@ void FinestraEsplora::setInitialView(const ViewRect& view)
     d->history = {view};
     d->index = 0;
     d->wheelStep = false;
-    d->leftMargin = 0;
+    d->leftMargin = d->rightMargin = 0;
     showView();
 }
 
@@ -586,20 +593,31 @@ void FinestraEsplora::alignMargins()
         left = std::max(left, m.left());
         right = std::max(right, m.right());
     }
-    for (double y : {d->initial.ymin, d->initial.ymax}) {
-        // Labels as long as a zoom to a millionth of a millionth near y writes them.
-        PlotContent deep = d->grafico->content();
-        deep.view.ymin = y;
-        deep.view.ymax = y + std::max(std::abs(y), 1.0) * 1e-12;
-        PlotStyle free = d->grafico->style();
+    // Labels as long as a zoom to a millionth of a millionth near the initial view's
+    // corners writes them: the y labels on the left, and on the right half the last x
+    // label, which is centred on the area's right edge.
+    PlotView* g = d->grafico;
+    const QFontMetricsF metrics(g->font(), g);
+    const auto deep = [](double v) { return v + std::max(std::abs(v), 1.0) * 1e-12; };
+    for (const auto& [x, y] : {std::pair{d->initial.xmin, d->initial.ymin},
+                               std::pair{d->initial.xmax, d->initial.ymax}}) {
+        PlotContent content = g->content();
+        content.view = {x, deep(x), y, deep(y)};
+        PlotStyle free = g->style();
         free.margins.reset();
-        left =
-            std::max(left, layoutPlot(QRectF(d->grafico->rect()), d->grafico->devicePixelRatioF(),
-                                      d->grafico->font(), d->grafico, deep, free)
-                               .margins.left());
+        const PlotLayout layout =
+            layoutPlot(QRectF(g->rect()), g->devicePixelRatioF(), g->font(), g, content, free);
+        left = std::max(left, layout.margins.left());
+        for (double t : layout.xTicks) {
+            const QString label = free.numberText ? free.numberText(t) : plainNumberText(t);
+            const double half = metrics.horizontalAdvance(label) / 2;
+            right = std::max(right, int(std::ceil(half)) + labelPadding);
+        }
     }
     left = std::max(d->leftMargin, (left + marginStep - 1) / marginStep * marginStep);
+    right = std::max(d->rightMargin, (right + marginStep - 1) / marginStep * marginStep);
     d->leftMargin = left;
+    d->rightMargin = right;
     for (std::size_t i = 0; i < plots.size(); ++i) {
         PlotStyle style = plots[i]->style();
         const QMargins wanted(left, natural[i].top(), right, natural[i].bottom());
