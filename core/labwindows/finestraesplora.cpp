@@ -120,7 +120,8 @@ struct FinestraEsplora::Private {
     int index = 0;
     // The view the window last told its owner of.
     ViewRect shown;
-    // The current step of the history came from a wheel's touchpad gesture still going on.
+    // The current step of the history came from the wheel: the later turns of a touchpad
+    // gesture go on it.
     bool wheelStep = false;
 
     std::vector<ImageLayer> images;
@@ -214,10 +215,10 @@ FinestraEsplora::FinestraEsplora(const QString& objectName, const QString& title
 
     d->indietro = new QPushButton(QStringLiteral("Indietro"));
     d->indietro->setObjectName(QStringLiteral("indietro"));
-    d->indietro->setToolTip(QStringLiteral("La vista precedente (Alt+Sinistra)"));
+    d->indietro->setToolTip(QStringLiteral("La vista precedente (Alt+Freccia sinistra)"));
     d->avanti = new QPushButton(QStringLiteral("Avanti"));
     d->avanti->setObjectName(QStringLiteral("avanti"));
-    d->avanti->setToolTip(QStringLiteral("La vista seguente (Alt+Destra)"));
+    d->avanti->setToolTip(QStringLiteral("La vista seguente (Alt+Freccia destra)"));
     d->vistainiziale = new QPushButton(QStringLiteral("Vista iniziale"));
     d->vistainiziale->setObjectName(QStringLiteral("vistainiziale"));
     auto* buttons = new QHBoxLayout;
@@ -288,10 +289,7 @@ FinestraEsplora::FinestraEsplora(const QString& objectName, const QString& title
                     emit clickedAt(x, y);
             });
     connect(d->grafico, &PlotView::wheelTurned, this, &FinestraEsplora::zoomAt);
-    connect(d->grafico, &PlotView::rectangleDragged, this, [this](const ViewRect& rectangle) {
-        d->wheelStep = false;
-        goTo(rectangle);
-    });
+    connect(d->grafico, &PlotView::rectangleDragged, this, &FinestraEsplora::goTo);
 
     d->watch = new SizeWatch(this, [this] { checkPictureSize(); });
     installEventFilter(d->watch);
@@ -340,6 +338,7 @@ bool FinestraEsplora::acceptable(const ViewRect& view) const
 
 void FinestraEsplora::goTo(const ViewRect& view)
 {
+    d->wheelStep = false;
     if (view == d->current() || !acceptable(view))
         return;
     d->history.resize(std::size_t(d->index) + 1);
@@ -372,11 +371,7 @@ void FinestraEsplora::forward()
     showView();
 }
 
-void FinestraEsplora::home()
-{
-    d->wheelStep = false;
-    goTo(d->initial);
-}
+void FinestraEsplora::home() { goTo(d->initial); }
 
 std::vector<ViewRect> FinestraEsplora::history() const { return d->history; }
 
@@ -405,7 +400,6 @@ void FinestraEsplora::zoomAt(double x, double y, double notches, bool continued)
         showView();
         return;
     }
-    d->wheelStep = false;
     goTo(zoomed);
     d->wheelStep = d->current() == zoomed;
 }
@@ -442,7 +436,6 @@ void FinestraEsplora::applyBox(int index)
             setStatus(fault);
         return;
     }
-    d->wheelStep = false;
     goTo(wanted);
     showBoxes();
 }
