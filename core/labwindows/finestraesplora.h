@@ -71,8 +71,8 @@ public:
 
     // What the owner computed for the current view: the picture as image layers (drawn
     // pixel for pixel when made at the picture's device size) and dot layers; the strip's
-    // layers share the picture's x range; the overlay's lines are shown while its check
-    // box is checked.
+    // layers share the picture's x range, over ymin to ymax with zero marked; the
+    // overlay's lines are shown while its check box is checked.
     void setPicture(std::vector<ImageLayer> images, std::vector<DotLayer> dots = {});
     void setStrip(std::vector<LineLayer> lines, std::vector<ImageLayer> images = {},
                   double ymin = -1.0, double ymax = 1.0);
@@ -92,10 +92,12 @@ public:
     // The area under the picture where the owner adds its settings (labelled rows).
     QFormLayout* settings() const;
     PlotView* grafico() const;
-    PlotView* striscia() const;          // null without a strip
-    PlotView* collegato() const;         // null without a linked panel
-    QCheckBox* overlayBox() const;       // null without an overlay
-    QLineEdit* viewBox(int index) const; // 0 xmin, 1 xmax, 2 ymin, 3 ymax
+    PlotView* striscia() const;    // null without a strip
+    PlotView* collegato() const;   // null without a linked panel
+    QCheckBox* overlayBox() const; // null without an overlay
+    // The view's boxes, 0 xmin, 1 xmax, 2 ymin, 3 ymax: each end written as the shortest
+    // text that reads back as the same double, with the locale's decimal separator.
+    QLineEdit* viewBox(int index) const;
 
 signals:
     // Every change of the view shown: the wheel, a drag, the boxes, the history. One
@@ -105,7 +107,9 @@ signals:
     // a text that is no number, or a view with min >= max or too narrow, is refused with
     // the error handler's box and the box shows the view again.
     void viewChanged(labwindows::ViewRect view);
-    // The picture's size in device pixels changed (a resize, another screen).
+    // The picture's size in device pixels changed (the window first laid out, a resize,
+    // another screen, the strip's labels wider); not told with a view change, whose
+    // viewChanged already finds the new size.
     void pictureSizeChanged(QSize size);
     // The pointer over the picture, in world coordinates, and leaving it.
     void hovered(double x, double y);
