@@ -93,7 +93,8 @@ private:
     QString command()
     {
         // Weights: boxes and buttons are what a student mostly touches.
-        static constexpr int weights[] = {30, 5, 3, 18, 5, 3, 6, 6, 3, 6, 6, 5, 3, 2, 1, 4, 2, 4};
+        static constexpr int weights[] = {30, 5, 3, 18, 5, 3, 6, 6, 3, 6,
+                                          6,  5, 3, 2,  1, 4, 2, 4, 4};
         int total = 0;
         for (int w : weights)
             total += w;
@@ -192,8 +193,40 @@ private:
             return scenario();
         case 16: // until the background work has ended
             return QStringLiteral("wait");
-        default:
+        case 17:
             return analysis();
+        default:
+            return onPicture();
+        }
+    }
+
+    // The wheel, a drag, a move or a press over a window's main picture, at its world
+    // coordinates: mostly where the maps' views lie, now and then anywhere at all.
+    QString onPicture()
+    {
+        if (inv_.pictureWindows.isEmpty())
+            return {};
+        const QString window = pick(inv_.pictureWindows);
+        const auto world = [this] {
+            return chance(0.8) ? QString::number(uniform(-3.0, 5.0), 'g', chance(0.5) ? 6 : 17)
+                               : coordinate();
+        };
+        switch (below(4)) {
+        case 0: {
+            // A few notches either way, now and then a turn beyond any view.
+            const int notches =
+                chance(0.05) ? (chance(0.5) ? 2147483647 : -2147483647) : below(25) - 12;
+            return QStringLiteral("wheel %1 %2 %3 %4")
+                .arg(window, world(), world(), QString::number(notches));
+        }
+        case 1:
+            return QStringLiteral("drag %1 %2 %3 %4 %5")
+                .arg(window, world(), world(), world(), world());
+        case 2:
+            return QStringLiteral("move %1 %2 %3").arg(window, world(), world());
+        default:
+            return QStringLiteral("press %1 %2 %3 %4")
+                .arg(window, QString::number(1 + below(2)), world(), world());
         }
     }
 
@@ -528,6 +561,8 @@ Inventory inventoryOf(display::Runtime& runtime)
     for (QWidget* window : runtime.widgetWindows().windows()) {
         const QString w = window->objectName();
         inv.widgetWindows << w;
+        if (runtime.widgetWindows().picture(window).widget)
+            inv.pictureWindows << w;
         inv.readable << w;
         for (QWidget* child : window->findChildren<QWidget*>()) {
             const QString name = child->objectName();

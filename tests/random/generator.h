@@ -29,6 +29,9 @@ struct Inventory {
     // The windows built from Qt's widgets (the analysis windows), whose boxes, buttons
     // and readable widgets join the lists above; their pictures are read by `pixel`.
     QStringList widgetWindows;
+    // Those with a main picture, which the pointer's commands reach at its world
+    // coordinates (the wheel and a drag among them).
+    QStringList pictureWindows;
     // The entries that open them, with which their own scenarios start.
     QStringList analysisEntries;
 };
