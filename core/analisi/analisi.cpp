@@ -10,6 +10,7 @@
 #include "lab/jobs.h"
 #include "labwindows/finestracicli.h"
 #include "labwindows/finestralyapunov.h"
+#include "velocita.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -170,6 +171,7 @@ Analisi::Analisi(Program program)
     addExploring();
 
     rt.afterEachEvent([this] { followProgram(); });
+    wireLoopPace(rt, program_.panel);
 }
 
 // The runners go first: their jobs are cancelled and waited for while the windows that

@@ -318,7 +318,12 @@ MenuEntry::MenuEntry(Runtime& runtime, const MenuDesign& design, QWidget* owner)
 {
     if (design.entries.empty()) {
         action_ = new QAction(design.caption, owner);
-        QObject::connect(action_, &QAction::triggered, action_, [this] { click(); });
+        QObject::connect(action_, &QAction::triggered, action_, [this] {
+            // Qt turns the mark of a checked entry off as it triggers it; the mark is
+            // the program's, so it is put back before the handler runs.
+            action_->setChecked(checked_);
+            click();
+        });
     } else {
         menu_ = new QMenu(design.caption, owner);
         action_ = menu_->menuAction();
@@ -333,6 +338,21 @@ MenuEntry::~MenuEntry() = default;
 
 QString MenuEntry::caption() const { return action_->text(); }
 void MenuEntry::setCaption(const QString& caption) { action_->setText(caption); }
+
+QString MenuEntry::printedText() const
+{
+    return checked_ ? caption() + QStringLiteral(" [checked]") : caption();
+}
+
+// Only a checked entry is checkable, so that the others show no empty box where the
+// mark would go.
+void MenuEntry::setChecked(bool checked)
+{
+    checked_ = checked;
+    action_->setCheckable(checked);
+    action_->setChecked(checked);
+}
+
 bool MenuEntry::enabled() const { return action_->isEnabled(); }
 void MenuEntry::setEnabled(bool enabled) { action_->setEnabled(enabled); }
 

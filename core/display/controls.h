@@ -146,9 +146,14 @@ public:
     const QString& name() const { return design_.name; }
     QString caption() const;
     void setCaption(const QString& caption);
-    QString printedText() const { return caption(); }
+    // The caption, and " [checked]" beside it while the entry is checked.
+    QString printedText() const;
     bool enabled() const;
     void setEnabled(bool enabled);
+    // A check mark beside the caption, set by the program alone: a click on the entry
+    // leaves it as it was, for the entry's handler to decide.
+    bool checked() const { return checked_; }
+    void setChecked(bool checked);
     bool visible() const { return design_.visible; }
     const std::vector<std::unique_ptr<MenuEntry>>& entries() const { return entries_; }
     MenuEntry* find(const QString& name);
@@ -165,6 +170,7 @@ private:
     QAction* action_ = nullptr;
     QMenu* menu_ = nullptr;
     std::vector<std::unique_ptr<MenuEntry>> entries_;
+    bool checked_ = false;
 };
 
 } // namespace display

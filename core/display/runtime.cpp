@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -240,6 +242,60 @@ void Runtime::doEvents()
         }
         if (!ended_)
             frontend_->handOver();
+    }
+    if (ended_)
+        throw Unwinding{};
+}
+
+void Runtime::setLoopPace(int stepsPerSecond)
+{
+    if (stepsPerSecond < 0)
+        raiseInvalidArgument();
+    loopPace_ = stepsPerSecond;
+}
+
+void Runtime::awaitLoopStep(StepClock& clock, const std::function<bool()>& stopped)
+{
+    if (!loopPaced() || ended_)
+        return;
+    // Input handled while waiting runs nested inside the Loop, as at a hand-over.
+    requireStack(0);
+    constexpr qint64 nanosecondsPerMillisecond = 1000 * 1000;
+    constexpr qint64 nanosecondsPerSecond = 1000 * nanosecondsPerMillisecond;
+    constexpr qint64 catchUpNanoseconds = 50 * nanosecondsPerMillisecond;
+    if (!paceClock_.isValid())
+        paceClock_.start();
+    if (clock.last_ < 0)
+        clock.last_ = paceClock_.nsecsElapsed(); // the first step: due when it was taken
+    // Wakes the event loop when the step is due, if no input comes first.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    while (!ended_ && loopPaced() && !stopped()) {
+        const qint64 period = nanosecondsPerSecond / loopPace_;
+        const qint64 due = clock.last_ + period;
+        const qint64 left = due - paceClock_.nsecsElapsed();
+        if (left <= 0) {
+            // Steps late by a little (the machine busy with other work, the sleep woken
+            // late) are made up by shorter waits after them, so that the pace holds on
+            // average; late by more than a period and more than a few frames of the
+            // screen (a box left open, a Loop run inside this one), the pace starts
+            // again from now rather than hurry the steps that follow.
+            const qint64 madeUp = std::max(period, catchUpNanoseconds);
+            clock.last_ = -left > madeUp ? due - left : due;
+            break;
+        }
+        if (qApp && left >= nanosecondsPerMillisecond) {
+            // Asleep until input comes or the timer, which counts whole milliseconds
+            // and so never wakes past the due time, fires (a period is a second at most).
+            wake.start(int(left / nanosecondsPerMillisecond));
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        } else {
+            // Less than the timer's millisecond, slept: input waits no longer than it
+            // does in an unpaced Loop, which fetches it at the screen's rate, and the
+            // windows are not repainted at every step of a fast pace.
+            QThread::usleep(static_cast<unsigned long>(left / 1000 + 1));
+        }
     }
     if (ended_)
         throw Unwinding{};

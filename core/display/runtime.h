@@ -66,6 +66,29 @@ public:
     // that work it lets start never fails at one of them.
     void checkStackSpace() const;
 
+    // How fast a Loop steps: `unpaced` (the default) as fast as the machine allows, else
+    // that many steps a second.
+    static constexpr int unpaced = 0;
+    void setLoopPace(int stepsPerSecond);
+    int loopPace() const { return loopPace_; }
+    bool loopPaced() const { return loopPace_ != unpaced; }
+
+    // When a Loop's next step is due. Each Loop keeps its own from its first step, so
+    // that a Loop started inside another one keeps its pace, and the outer one goes on
+    // at once when the inner one has ended.
+    class StepClock {
+        friend class Runtime;
+        qint64 last_ = -1; // when the last step was due, in nanoseconds of the runtime's clock
+    };
+    // Between two steps of a paced Loop, after the hand-over: waits until the next step
+    // is due, asleep in the event loop, while the student's input is handled as it comes,
+    // and ends early when `stopped` says that the Loop is to end, when the Loop is no
+    // longer paced or when the program ends. A step is due one period after the last
+    // one was due, so that the steps keep the pace on average; a Loop behind its pace
+    // takes its next step at once, and one far behind (a box left open, a Loop run
+    // inside it) counts its time again from there. Unpaced it returns at once.
+    void awaitLoopStep(StepClock& clock, const std::function<bool()>& stopped);
+
     void msgBox(const QString& text);
     // The text typed, the empty text on cancel.
     QString inputBox(const QString& prompt, const QString& title = {},
@@ -121,6 +144,8 @@ private:
 
     QString title_;
     QElapsedTimer sinceEvents_;
+    int loopPace_ = unpaced;
+    QElapsedTimer paceClock_; // the time of the StepClocks
     std::vector<std::unique_ptr<Form>> forms_;
     DesktopFrontend desktop_;
     Frontend* frontend_ = &desktop_;

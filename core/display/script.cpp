@@ -15,11 +15,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QThread>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -35,6 +38,20 @@ QString firstWord(const QString& text, QString* rest)
     if (rest)
         *rest = space < 0 ? QString() : text.mid(space + 1);
     return space < 0 ? text : text.left(space);
+}
+
+// A picture's position of a world point, brought within a million pixels of the widget
+// when it lies farther (still outside it): Qt takes some positions in whole pixels of int.
+std::optional<QPointF> positionOn(const WidgetWindows::Picture& picture, double x, double y)
+{
+    if (!picture.position)
+        return std::nullopt;
+    const auto at = picture.position(x, y);
+    if (!at || std::isnan(at->x()) || std::isnan(at->y()))
+        return std::nullopt;
+    constexpr double farthest = 1e6;
+    return QPointF(std::clamp(at->x(), -farthest, farthest),
+                   std::clamp(at->y(), -farthest, farthest));
 }
 
 } // namespace
@@ -238,10 +255,16 @@ std::span<const ScriptDriver::Command> ScriptDriver::commands()
         {"click", "C", "a click on a button, a check box (it toggles) or a menu entry",
          &ScriptDriver::click},
         {"value", "C N", "a check box's or scroll bar's value becomes N", &ScriptDriver::value},
-        {"move", "F X Y", "the pointer moves over window F to X Y (its own coordinates)",
+        {"move", "F X Y",
+         "the pointer moves over window F to X Y (its own coordinates, or its picture's)",
          &ScriptDriver::move},
         {"press", "F B X Y", "mouse button B (1 left, 2 right) pressed and released at X Y",
          &ScriptDriver::press},
+        {"wheel", "F X Y N",
+         "the wheel turns N notches at X Y of F's picture (positive zooms in, negative out)",
+         &ScriptDriver::wheel},
+        {"drag", "F X1 Y1 X2 Y2", "a left drag over F's picture from X1 Y1 to X2 Y2",
+         &ScriptDriver::drag},
         {"answer", "TEXT", "the next input box gets TEXT", &ScriptDriver::answer},
         {"accept", "", "the next input box gets its default", &ScriptDriver::accept},
         {"cancel", "", "the next input box is cancelled", &ScriptDriver::cancel},
@@ -385,6 +408,10 @@ Form& ScriptDriver::formAndWords(const QString& rest, int count, const char* usa
 
 void ScriptDriver::move(const QString& rest)
 {
+    WidgetWindows::Picture picture;
+    std::vector<double> at;
+    if (onPicture(rest, 2, "move needs a form, X and Y", picture, at))
+        return pointerTo(picture, at[0], at[1], Qt::NoButton);
     QStringList args;
     Form& form = formAndWords(rest, 2, "move needs a form, X and Y", args);
     form.mouseMove(0, number(args[0]), number(args[1]));
@@ -392,6 +419,24 @@ void ScriptDriver::move(const QString& rest)
 
 void ScriptDriver::press(const QString& rest)
 {
+    WidgetWindows::Picture picture;
+    std::vector<double> at;
+    QStringList words;
+    if (onPicture(rest, 3, "press needs a form, a button, X and Y", picture, at, &words)) {
+        // The button codes of the forms' mouse events: 1 left, 2 right, 4 middle; any
+        // other is a button the mouse does not have.
+        const int code = count(words[0]);
+        const Qt::MouseButton button = code == 1   ? Qt::LeftButton
+                                       : code == 2 ? Qt::RightButton
+                                       : code == 4 ? Qt::MiddleButton
+                                                   : Qt::NoButton;
+        pointerTo(picture, at[1], at[2], Qt::NoButton);
+        if (button != Qt::NoButton) {
+            buttonAt(picture, at[1], at[2], button, true);
+            buttonAt(picture, at[1], at[2], button, false);
+        }
+        return;
+    }
     QStringList args;
     Form& form = formAndWords(rest, 3, "press needs a form, a button, X and Y", args);
     form.mousePress(count(args[0]), number(args[1]), number(args[2]));
@@ -576,17 +621,127 @@ void ScriptDriver::pixelOfWidget(QWidget& window, const QString& rest)
     if (args.size() != 2)
         fail(QStringLiteral("pixel needs a plot window, X and Y"));
     const double x = number(args[0]), y = number(args[1]);
+    // A window with a main picture is read there, at world coordinates; any other in
+    // its own pixels.
+    const WidgetWindows::Picture picture = runtime_.widgetWindows().picture(&window);
     runtime_.raise([&] {
-        // The window as it shows now, in its own pixels; white outside it.
-        const QImage image = window.grab().toImage();
+        QWidget& shown = picture.widget ? *picture.widget : window;
+        std::optional<QPointF> at = QPointF(x, y);
+        if (picture.widget)
+            at = positionOn(picture, x, y);
+        // The widget as it shows now, in its device pixels; white outside it.
+        const QImage image = shown.grab().toImage();
         const double ratio = image.devicePixelRatio();
         QColor colour(Qt::white);
-        const double px = std::floor(x * ratio), py = std::floor(y * ratio);
+        const double px = at ? std::floor(at->x() * ratio) : -1.0;
+        const double py = at ? std::floor(at->y() * ratio) : -1.0;
         if (px >= 0.0 && py >= 0.0 && px < image.width() && py < image.height())
             colour = image.pixelColor(int(px), int(py));
         out_(QStringLiteral("%1 (%2, %3): %4")
                  .arg(name, args[0], args[1], colour.name(QColor::HexRgb).toUpper()));
     });
+}
+
+bool ScriptDriver::onPicture(const QString& rest, int count, const char* usage,
+                             WidgetWindows::Picture& picture, std::vector<double>& numbers,
+                             QStringList* words)
+{
+    QString text;
+    const QString name = firstWord(rest, &text);
+    if (runtime_.findForm(name))
+        return false;
+    QWidget* window = runtime_.widgetWindows().window(name);
+    if (!window)
+        return false;
+    picture = runtime_.widgetWindows().picture(window);
+    if (!picture.widget)
+        return false;
+    const QStringList args = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (args.size() != count)
+        fail(QString::fromLatin1(usage));
+    numbers.clear();
+    for (const QString& a : args)
+        numbers.push_back(number(a));
+    if (words)
+        *words = args;
+    return true;
+}
+
+void ScriptDriver::pointerTo(const WidgetWindows::Picture& picture, double x, double y,
+                             Qt::MouseButtons held)
+{
+    const QPointer<QWidget> widget = picture.widget;
+    if (runtime_.ended() || !widget || !widget->isVisible())
+        return; // no pointer reaches a picture that is not on the screen
+    runtime_.raise([&] {
+        const auto at = positionOn(picture, x, y);
+        if (!at) {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(widget, &leave);
+            return;
+        }
+        QMouseEvent event(QEvent::MouseMove, *at, widget->mapTo(widget->window(), *at),
+                          widget->mapToGlobal(*at), Qt::NoButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    });
+}
+
+void ScriptDriver::buttonAt(const WidgetWindows::Picture& picture, double x, double y,
+                            Qt::MouseButton button, bool down)
+{
+    const QPointer<QWidget> widget = picture.widget;
+    if (runtime_.ended() || !widget || !widget->isVisible())
+        return;
+    const auto at = positionOn(picture, x, y);
+    if (!at)
+        return;
+    runtime_.raise([&] {
+        QMouseEvent event(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, *at,
+                          widget->mapTo(widget->window(), *at), widget->mapToGlobal(*at), button,
+                          down ? Qt::MouseButtons(button) : Qt::MouseButtons(Qt::NoButton),
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    });
+}
+
+void ScriptDriver::wheel(const QString& rest)
+{
+    WidgetWindows::Picture picture;
+    std::vector<double> at;
+    QStringList words;
+    const char* usage = "wheel needs a window with a picture, X, Y and N";
+    if (!onPicture(rest, 3, usage, picture, at, &words))
+        fail(QString::fromLatin1(usage));
+    // As many notches as one turn can carry in Qt's eighths of a degree; more zoom past
+    // any view the doubles hold, as these do.
+    constexpr int most = std::numeric_limits<int>::max() / 120;
+    const int notches = std::clamp(count(words[2]), -most, most);
+    pointerTo(picture, at[0], at[1], Qt::NoButton);
+    const QPointer<QWidget> widget = picture.widget;
+    if (runtime_.ended() || !widget || !widget->isVisible())
+        return;
+    const auto position = positionOn(picture, at[0], at[1]);
+    if (!position)
+        return;
+    runtime_.raise([&] {
+        QWheelEvent event(*position, widget->mapToGlobal(*position), QPoint(),
+                          QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(widget, &event);
+    });
+}
+
+void ScriptDriver::drag(const QString& rest)
+{
+    WidgetWindows::Picture picture;
+    std::vector<double> at;
+    const char* usage = "drag needs a window with a picture, X1, Y1, X2 and Y2";
+    if (!onPicture(rest, 4, usage, picture, at))
+        fail(QString::fromLatin1(usage));
+    pointerTo(picture, at[0], at[1], Qt::NoButton);
+    buttonAt(picture, at[0], at[1], Qt::LeftButton, true);
+    pointerTo(picture, at[2], at[3], Qt::LeftButton);
+    buttonAt(picture, at[2], at[3], Qt::LeftButton, false);
 }
 
 QString ScriptDriver::answerInputBox(const QString& prompt, const QString& defaultText)

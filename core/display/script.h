@@ -7,6 +7,7 @@
 // a live menu entry. What the program shows is printed.
 
 #include "frontend.h"
+#include "widgetwindows.h"
 
 #include <QString>
 #include <QStringList>
@@ -114,6 +115,8 @@ private:
     void pixel(const QString& rest);
     void geometry(const QString& rest);
     void wait(const QString& rest);
+    void wheel(const QString& rest);
+    void drag(const QString& rest);
 
     // The widget windows' part of the commands.
     void editLine(QLineEdit& edit, const QString& command, const QString& text);
@@ -121,6 +124,21 @@ private:
     void valueOfWidget(QWidget& widget, const QString& name, int value);
     QString widgetText(QWidget& widget, const QString& name);
     void pixelOfWidget(QWidget& window, const QString& rest);
+
+    // A widget window with a main picture named first in `rest` (and no form of that
+    // name), its picture in `picture` and the `count` numbers after the name in
+    // `numbers`; false for any other name. The script fails with `usage` when the
+    // numbers are not `count`.
+    bool onPicture(const QString& rest, int count, const char* usage,
+                   WidgetWindows::Picture& picture, std::vector<double>& numbers,
+                   QStringList* words = nullptr);
+    // The student's pointer over a picture: it moves to a world point (leaving the
+    // picture when the point maps nowhere), a button goes down or up there, the wheel
+    // turns there; each delivered to the picture widget as Qt's own event.
+    void pointerTo(const WidgetWindows::Picture& picture, double x, double y,
+                   Qt::MouseButtons held);
+    void buttonAt(const WidgetWindows::Picture& picture, double x, double y, Qt::MouseButton button,
+                  bool down);
 
     // The control, menu entry or form a name stands for; null parts when there is none.
     Target lookup(const QString& name) const;

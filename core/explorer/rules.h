@@ -95,15 +95,20 @@ void checkScales(std::initializer_list<std::array<double, 4>> scales);
 
 // Loop: one step, then a hand-over to pending input, until "Stop" has set fermo to 1.
 // A second Loop started meanwhile runs inside this one, and one Stop ends both.
-// Started deeper than the stack holds, it fails before its first step.
+// Started deeper than the stack holds, it fails before its first step. At a pace the
+// student has set, it waits after each hand-over until the next step is due, with input
+// handled meanwhile: a Stop ends the wait at once.
 template <typename Step>
 void loopUntilStopped(display::Runtime& runtime, std::int16_t& fermo, Step&& step)
 {
     runtime.checkStackSpace();
     fermo = 0;
+    display::Runtime::StepClock clock;
     do {
         step();
         runtime.doEvents();
+        if (runtime.loopPaced())
+            runtime.awaitLoopStep(clock, [&fermo] { return fermo == 1; });
     } while (fermo != 1);
 }
 

@@ -48,18 +48,22 @@ public:
                     QWidget* parent = nullptr);
     ~FinestraEsplora() override;
 
-    // The view it opens on, where "Vista iniziale" returns; the history starts afresh.
+    // The view it opens on, where "Vista iniziale" returns; the history starts afresh
+    // (viewChanged when the view shown changes). A view that is not valid is ignored.
     void setInitialView(const ViewRect& view);
     ViewRect initialView() const;
     // The view shown now.
     ViewRect view() const;
     // A new view, as a step of the history (dropping the steps ahead), and viewChanged;
-    // nothing when it equals the current one or is not a valid view.
+    // nothing when it equals the current one or is not a valid view, or when the doubles
+    // cannot tell its pixels apart (a pixel narrower than their spacing there). Only the
+    // last thousand steps are kept.
     void goTo(const ViewRect& view);
     bool canGoBack() const;
     bool canGoForward() const;
     void back();
     void forward();
+    // The initial view again, as a new step ("Vista iniziale").
     void home();
     // The views walked so far and the position of the current one in them.
     std::vector<ViewRect> history() const;
@@ -67,8 +71,8 @@ public:
 
     // What the owner computed for the current view: the picture as image layers (drawn
     // pixel for pixel when made at the picture's device size) and dot layers; the strip's
-    // layers share the picture's x range; the overlay's lines are shown while its check
-    // box is checked.
+    // layers share the picture's x range, over ymin to ymax with zero marked; the
+    // overlay's lines are shown while its check box is checked.
     void setPicture(std::vector<ImageLayer> images, std::vector<DotLayer> dots = {});
     void setStrip(std::vector<LineLayer> lines, std::vector<ImageLayer> images = {},
                   double ymin = -1.0, double ymax = 1.0);
@@ -78,7 +82,8 @@ public:
     QString status() const;
 
     // The picture's plotting area in device pixels: the size a picture made for it must
-    // have to show pixel for pixel.
+    // have to show pixel for pixel. When viewChanged is heard it is already the new
+    // view's (tick labels of another width may move the area's edge).
     QSize pictureSize() const;
 
     void setErrorHandler(ErrorHandler handler);
@@ -87,15 +92,24 @@ public:
     // The area under the picture where the owner adds its settings (labelled rows).
     QFormLayout* settings() const;
     PlotView* grafico() const;
-    PlotView* striscia() const;          // null without a strip
-    PlotView* collegato() const;         // null without a linked panel
-    QCheckBox* overlayBox() const;       // null without an overlay
-    QLineEdit* viewBox(int index) const; // 0 xmin, 1 xmax, 2 ymin, 3 ymax
+    PlotView* striscia() const;    // null without a strip
+    PlotView* collegato() const;   // null without a linked panel
+    QCheckBox* overlayBox() const; // null without an overlay
+    // The view's boxes, 0 xmin, 1 xmax, 2 ymin, 3 ymax: each end written as the shortest
+    // text that reads back as the same double, with the locale's decimal separator.
+    QLineEdit* viewBox(int index) const;
 
 signals:
-    // Every change of the view shown: the wheel, a drag, the boxes, the history.
+    // Every change of the view shown: the wheel, a drag, the boxes, the history. One
+    // turn of the wheel, whatever its notches, is one step of the history; so is one
+    // touchpad gesture. A box's text is taken at Return or when the focus leaves it, or
+    // at once when it is put in whole from outside rather than typed (a script's `set`);
+    // a text that is no number, or a view with min >= max or too narrow, is refused with
+    // the error handler's box and the box shows the view again.
     void viewChanged(labwindows::ViewRect view);
-    // The picture's size in device pixels changed (a resize, another screen).
+    // The picture's size in device pixels changed (the window first laid out, a resize,
+    // another screen, the strip's labels wider); not told with a view change, whose
+    // viewChanged already finds the new size.
     void pictureSizeChanged(QSize size);
     // The pointer over the picture, in world coordinates, and leaving it.
     void hovered(double x, double y);
@@ -105,6 +119,18 @@ signals:
     void overlayToggled(bool on);
 
 private:
+    // Whether the view can be shown: valid, and its pixels told apart by the doubles.
+    bool acceptable(const ViewRect& view) const;
+    void zoomAt(double x, double y, double notches, bool continued);
+    void applyBox(int index);
+    void showView();
+    void showPicture();
+    void showStrip();
+    void showBoxes();
+    void updateControls();
+    void alignMargins();
+    void checkPictureSize();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

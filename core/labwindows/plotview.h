@@ -13,6 +13,8 @@
 
 #include <optional>
 
+class QRubberBand;
+
 namespace labwindows {
 
 class PlotView : public QWidget {
@@ -38,6 +40,17 @@ public:
     std::optional<QPointF> worldAt(QPointF position) const;
     // The widget position of a world point (it may lie outside the widget).
     QPointF positionOf(double x, double y) const;
+    // Where a pointer standing for the student's (a script's) goes for a world point:
+    // its widget position, brought within a million pixels of the widget when it lies
+    // farther (still outside, where the pointer meets nothing), or none when the view
+    // maps the point nowhere (no number).
+    std::optional<QPointF> pointerPosition(double x, double y) const;
+
+    // Zooming by the pointer: the wheel over the plotting area and a left drag across
+    // it ask for a new view (wheelTurned, rectangleDragged), a rubber band showing the
+    // rectangle while it is dragged. Off at first: the view is then its owner's alone.
+    void setZoomable(bool on);
+    bool zoomable() const { return zoomable_; }
 
     // The plot as this widget shows it, drawn into an image of the widget's size at
     // this pixel ratio (a saved picture, or a test's look at the pixels).
@@ -53,6 +66,13 @@ signals:
     void pointerLeft();
     // A button pressed and released at about one place over the plotting area.
     void clicked(double x, double y, Qt::MouseButton button);
+    // The wheel turned by `notches` (positive away from the student) with the pointer
+    // over the world point x, y. `continued`: a later turn of the same touchpad gesture,
+    // which goes on the one before rather than starting a new one.
+    void wheelTurned(double x, double y, double notches, bool continued);
+    // A left drag across the plotting area: the world rectangle between where the button
+    // went down and where it came up, cut to the view.
+    void rectangleDragged(labwindows::ViewRect rectangle);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,10 +82,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     PlotLayout layoutAt(double pixelRatio) const;
     void invalidate();
+    // The rubber band between the drag's start and `to`, cut to the plotting area.
+    QRectF dragRectangle(QPointF to) const;
 
     PlotContent content_;
     PlotStyle style_;
@@ -76,6 +99,14 @@ private:
     QSize cacheSize_;
     std::optional<QPointF> pressedAt_;
     bool pointerInside_ = false;
+    bool zoomable_ = false;
+    // A left drag under way: where it started, and whether it has gone past a click.
+    std::optional<QPointF> dragFrom_;
+    bool dragging_ = false;
+    QRubberBand* band_ = nullptr;
+    // Within a touchpad gesture (its begin seen), and whether a turn of it took a step.
+    bool inGesture_ = false;
+    bool gestureTurned_ = false;
 };
 
 } // namespace labwindows

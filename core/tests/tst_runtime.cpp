@@ -5,6 +5,7 @@
 
 #include "display/errors.h"
 
+#include <QAction>
 #include <QtTest>
 
 using namespace display;
@@ -258,6 +259,38 @@ private slots:
                               "esci: &esci\nplot: Grafico\n"));
         s.run("click boom"); // a disabled button takes no click
         QVERIFY(s.errors.isEmpty());
+    }
+
+    // A menu entry's check mark is the program's: a click, through the menu's own
+    // action or the script, runs the entry's handler and leaves the mark as it was.
+    void menuCheckMarkIsTheProgramsOwn_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("byAction");
+        QTest::newRow("checked, the menu's action") << true << true;
+        QTest::newRow("checked, the script") << true << false;
+        QTest::newRow("unchecked, the menu's action") << false << true;
+        QTest::newRow("unchecked, the script") << false << false;
+    }
+    void menuCheckMarkIsTheProgramsOwn()
+    {
+        QFETCH(bool, checked);
+        QFETCH(bool, byAction);
+        ToySession s;
+        MenuEntry& uno = s.toy.panel.menu("uno");
+        uno.setChecked(true);
+        uno.setChecked(checked);
+        if (byAction)
+            uno.action()->trigger();
+        else
+            s.run("click uno");
+        QCOMPARE(s.toy.log, QStringList({"uno"}));
+        QCOMPARE(uno.checked(), checked);
+        QCOMPARE(uno.action()->isChecked(), checked);
+        // Only the checked entry shows the box of a mark.
+        QCOMPARE(uno.action()->isCheckable(), checked);
+        QCOMPARE(s.run("print uno\nprint due"),
+                 QString("uno: &uno%1\ndue: &due\n").arg(checked ? " [checked]" : ""));
     }
 
     void mouseInUserCoordinates()

@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <random>
+#include <utility>
 
 namespace randominput {
 
@@ -56,6 +58,10 @@ public:
             const QString line = command();
             if (!line.isEmpty())
                 lines << line.split(QLatin1Char('\n'));
+            if (pace_ > 0 && --pacedCommandsLeft_ <= 0) {
+                lines << QStringLiteral("click ") + massima_;
+                pace_ = 0;
+            }
         }
         // A count beyond int stops the script (status 2, its line named): only ever last,
         // where the session runner expects that stop.
@@ -89,7 +95,7 @@ private:
     {
         // Weights: boxes and buttons are what a student mostly touches.
         static constexpr int weights[] = {30, 5, 3, 18, 5, 3, 6, 6, 3, 6,
-                                          6,  5, 3, 2,  1, 4, 2, 4, 5};
+                                          6,  5, 3, 2,  1, 4, 2, 4, 4, 5};
         int total = 0;
         for (int w : weights)
             total += w;
@@ -137,10 +143,13 @@ private:
                 return {};
             return QStringLiteral("value %1 %2").arg(pick(inv_.checkBoxes), count(3));
         }
-        case 6:
+        case 6: {
             if (inv_.menuEntries.isEmpty())
                 return {};
-            return QStringLiteral("click ") + pick(inv_.menuEntries);
+            const QString entry = pick(inv_.menuEntries);
+            notePace(entry);
+            return QStringLiteral("click ") + entry;
+        }
         case 7: // the answer of the next input box: queued until a box asks
             switch (below(4)) {
             case 0:
@@ -157,7 +166,7 @@ private:
         case 9: { // input arrives later: running work takes steps meanwhile
             // Long enough, now and then, for a whole scan or sweep (a hand-over a column).
             const double r = uniform(0, 1);
-            return QStringLiteral("idle ") + count(r < 0.75 ? 300 : r < 0.9 ? 1200 : 2500);
+            return QStringLiteral("idle ") + idleCount(r < 0.75 ? 300 : r < 0.9 ? 1200 : 2500);
         }
         case 10:
             return QStringLiteral("move %1 %2 %3")
@@ -189,8 +198,40 @@ private:
             return QStringLiteral("wait");
         case 17:
             return analysis();
+        case 18:
+            return onPicture();
         default:
             return exploring();
+        }
+    }
+
+    // The wheel, a drag, a move or a press over a window's main picture, at its world
+    // coordinates: mostly where the maps' views lie, now and then anywhere at all.
+    QString onPicture()
+    {
+        if (inv_.pictureWindows.isEmpty())
+            return {};
+        const QString window = pick(inv_.pictureWindows);
+        const auto world = [this] {
+            return chance(0.8) ? QString::number(uniform(-3.0, 5.0), 'g', chance(0.5) ? 6 : 17)
+                               : coordinate();
+        };
+        switch (below(4)) {
+        case 0: {
+            // A few notches either way, now and then a turn beyond any view.
+            const int notches =
+                chance(0.05) ? (chance(0.5) ? 2147483647 : -2147483647) : below(25) - 12;
+            return QStringLiteral("wheel %1 %2 %3 %4")
+                .arg(window, world(), world(), QString::number(notches));
+        }
+        case 1:
+            return QStringLiteral("drag %1 %2 %3 %4 %5")
+                .arg(window, world(), world(), world(), world());
+        case 2:
+            return QStringLiteral("move %1 %2 %3").arg(window, world(), world());
+        default:
+            return QStringLiteral("press %1 %2 %3 %4")
+                .arg(window, QString::number(1 + below(2)), world(), world());
         }
     }
 
@@ -199,9 +240,9 @@ private:
     // its settings and choices, the overlay, its picture read.
     QString exploring()
     {
-        if (inv_.exploringWindows.isEmpty())
+        if (inv_.pictureWindows.isEmpty())
             return {};
-        const QString w = pick(inv_.exploringWindows);
+        const QString w = pick(inv_.pictureWindows);
         QString s = chance(0.4) ? QStringLiteral("click ") + w + QLatin1Char('\n') : QString();
         QStringList settings;
         for (const QString& box : inv_.textBoxes)
@@ -313,7 +354,7 @@ private:
             return open +
                    QStringLiteral("click finestracicli.calcola\nwait\nclick "
                                   "finestracicli.segna\nidle ") +
-                   count(300);
+                   idleCount(300);
         }
     }
 
@@ -345,11 +386,34 @@ private:
             else if (name == QLatin1String("=y"))
                 s += y;
             else
-                s += QString::number(1 + below(2500));
+                s += QString::number(1 + below(pace_ > 0 ? std::min(2500, pace_) : 2500));
             at = end + 1;
         }
         return s;
     }
+
+    // "Velocità del Loop": while a paced Loop runs, every hand-over waits for its step,
+    // up to a tenth of a second. So that no script spends minutes watching a slow Loop,
+    // a pace chosen here lasts a few dozen commands before "massima" comes back, and the
+    // counts of hand-overs meanwhile stay within about a second of steps.
+    void notePace(const QString& entry)
+    {
+        static constexpr std::pair<const char*, int> paces[] = {{".velocitamassima", 0},
+                                                                {".velocita1000", 1000},
+                                                                {".velocita100", 100},
+                                                                {".velocita10", 10}};
+        for (const auto& [suffix, perSecond] : paces)
+            if (entry.endsWith(QLatin1String(suffix))) {
+                pace_ = perSecond;
+                massima_ = entry.left(entry.lastIndexOf(QLatin1Char('.'))) +
+                           QStringLiteral(".velocitamassima");
+                pacedCommandsLeft_ = 1 + below(30);
+                return;
+            }
+    }
+
+    // A count of hand-overs to let pass, within a second of steps while a pace holds.
+    QString idleCount(int usual) { return count(pace_ > 0 ? std::min(usual, pace_) : usual); }
 
     // A count for the driver beyond int.
     QString wildCount()
@@ -535,6 +599,9 @@ private:
     const Inventory& inv_;
     std::mt19937_64 rng_;
     QStringList scenarios_;
+    int pace_ = 0; // the Loop's steps a second as last chosen; 0 unpaced
+    int pacedCommandsLeft_ = 0;
+    QString massima_;
 };
 
 } // namespace
@@ -578,9 +645,9 @@ Inventory inventoryOf(display::Runtime& runtime)
     for (QWidget* window : runtime.widgetWindows().windows()) {
         const QString w = window->objectName();
         inv.widgetWindows << w;
-        inv.readable << w;
         if (runtime.widgetWindows().picture(window).widget)
-            inv.exploringWindows << w;
+            inv.pictureWindows << w;
+        inv.readable << w;
         for (QWidget* child : window->findChildren<QWidget*>()) {
             const QString name = child->objectName();
             if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))

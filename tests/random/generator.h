@@ -29,11 +29,12 @@ struct Inventory {
     // The windows built from Qt's widgets (the analysis windows), whose boxes, buttons
     // and readable widgets join the lists above; their pictures are read by `pixel`.
     QStringList widgetWindows;
+    // Those with a main picture, which the pointer's commands reach at its world
+    // coordinates (the wheel and a drag among them): the exploring windows, each opened
+    // by the menu entry of its own name.
+    QStringList pictureWindows;
     // The entries that open them, with which their own scenarios start.
     QStringList analysisEntries;
-    // The windows whose picture the pointer commands address in world coordinates (the
-    // exploring windows), each opened by the menu entry of its own name.
-    QStringList exploringWindows;
 };
 
 // Walks the declared forms of a program that has been made but not necessarily started.
