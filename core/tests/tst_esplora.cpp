@@ -4,8 +4,9 @@
 // after the second doubling), the sign of the exponents where the chaotic bands and the
 // window of period 3 lie, zooming and the history of views, a click that types the
 // parameter or the start point into the panel, the linked staircase or portrait, the
-// escape steps of the basin against a computation of this test's own, the portrait of a
-// rotation on its circle, and the windows following the panel.
+// escape steps of the basin against a computation of this test's own and the orbit drawn
+// from the pointer, the portrait of a rotation on its circle, and the windows following
+// the panel.
 
 #include "headlessrun.h"
 #include "session.h"
@@ -332,18 +333,24 @@ private slots:
         QString script = "set para11 " + number(p) + "\nset para22 " + number(q) +
                          "\nset xmi -1.5\nset xma 2\nset ymi -1.5\nset yma 2\n"
                          "click esplorabacino\nwait\n";
+        // The picture read first: the pointer over it draws the orbit from there.
+        QStringList points;
         for (int i = 0; i < 6; ++i)
-            for (int j = 0; j < 6; ++j) {
-                const QString at = number(-1.3 + 0.61 * i) + " " + number(-1.3 + 0.61 * j);
-                script += "move esplorabacino " + at + "\nprint esplorabacino.stato\n" +
-                          "pixel esplorabacino " + at + "\n";
-            }
+            for (int j = 0; j < 6; ++j)
+                points << number(-1.3 + 0.61 * i) + " " + number(-1.3 + 0.61 * j);
+        for (const QString& at : points)
+            script += "pixel esplorabacino " + at + "\n";
+        for (const QString& at : points)
+            script += "move esplorabacino " + at + "\nprint esplorabacino.stato\n";
+        // Under the pointer now, the first point of the orbit drawn from it.
+        script += "pixel esplorabacino " + points.last() + "\n";
         const auto run = runHeadless(program, script.toUtf8(), locale);
         QCOMPARE(run.status, 0);
         const QStringList status = printed(run.out, "esplorabacino.stato: ");
         const QStringList pixels = printed(run.out, "esplorabacino (");
         QCOMPARE(status.size(), 36);
-        QCOMPARE(pixels.size(), 36);
+        QCOMPARE(pixels.size(), 37);
+        QVERIFY2(pixels[36].endsWith("#FF3CC8"), qPrintable(pixels[36]));
         const QRegularExpression form(
             "^x = (\\S+); y = (\\S+): (esce al passo (\\d+)|resta entro il limite per 30 passi)$");
         const auto step = [&](double x, double y) -> std::pair<double, double> {
@@ -364,6 +371,35 @@ private slots:
         }
         // The grid meets both kinds of start point.
         QVERIFY(escaped > 0 && stayed > 0);
+    }
+
+    // A click on the basin types the start point of the pixel under the pointer into the
+    // panel's start point boxes, each in the shortest decimal within the pixel.
+    void clickTypesStart_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("locale");
+        for (const QString& l : locales) {
+            QTest::newRow(qPrintable(l + " varek")) << VAREK_PROGRAM << l;
+            QTest::newRow(qPrintable(l + " pairex")) << PAIREX_PROGRAM << l;
+        }
+    }
+    void clickTypesStart()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, locale);
+        const auto run = runHeadless(program,
+                                     "set xmi -1\nset xma 1\nset ymi -1\nset yma 1\n"
+                                     "click esplorabacino\nwait\npress esplorabacino 1 0.3 -0.4\n"
+                                     "print xstart\nprint ystart\n",
+                                     locale);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(!run.out.contains("error:"), qPrintable(run.out));
+        const QString x = printed(run.out, "xstart: ").value(0);
+        const QString y = printed(run.out, "ystart: ").value(0);
+        // A pixel of a picture over 100 pixels across a view 2 wide.
+        QVERIFY2(std::fabs(x.toDouble() - 0.3) <= 0.02 && x.size() <= 5, qPrintable(x));
+        QVERIFY2(std::fabs(y.toDouble() + 0.4) <= 0.02 && y.size() <= 6, qPrintable(y));
     }
 
     // planix as a rotation, x' = 0.8x - 0.6y, y' = 0.6x + 0.8y (an angle whose cosine is
@@ -513,6 +549,23 @@ private slots:
         const labwindows::PlotContent picture = bif->window().grafico()->content();
         QVERIFY(!picture.images.empty());
         QCOMPARE(picture.images[0].image.size(), bif->window().pictureSize());
+    }
+
+    // The linked panel of a map of the plane: the phase portrait at the parameter under
+    // the pointer, here planix made a rotation by the pointer's a11 = 0.8, every point on
+    // the start point's circle.
+    void linkedPortrait()
+    {
+        testsupport::ProgramSession<planix::Planix> s(planix::title, testsupport::Locale::English);
+        s.run("set para12 -0.6\nset para21 0.6\nset para22 0.8\nset xstart 5\nset ystart 0\n"
+              "click esplorabif\nwait\nmove esplorabif 0.8 0\n");
+        QCOMPARE(s.shown("esplorabif.stato").section(';', 0, 0), QString("a11 = 0.8"));
+        const labwindows::PlotContent linked =
+            s.program.menuAnalisi->esplorabif()->window().collegato()->content();
+        QCOMPARE(linked.dots.size(), std::size_t(1));
+        QVERIFY(linked.dots[0].points.size() > 1000);
+        for (const QPointF& p : linked.dots[0].points)
+            QVERIFY(std::fabs(std::hypot(p.x(), p.y()) - 5) < 1e-9);
     }
 
     // A click in the diagram that types the swept parameter leaves the diagram as it is
