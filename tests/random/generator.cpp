@@ -274,7 +274,9 @@ private:
             static const char* const ends[] = {"vistaxmin", "vistaxmax", "vistaymin", "vistaymax"};
             return s + QStringLiteral("set %1.%2 %3").arg(w, QLatin1String(pick(ends)), text());
         }
-        case 7:
+        case 7: // the overlay, where the window has one
+            if (!inv_.buttons.contains(w + QStringLiteral(".orbiteperiodiche")))
+                return {};
             return s + QStringLiteral("click %1.orbiteperiodiche").arg(w);
         case 8:
             if (choices.isEmpty())
