@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -326,14 +328,34 @@ void Esplorazione::watchSetting(QLineEdit* box, std::function<QString(const QStr
                      });
 }
 
-QLineEdit* Esplorazione::addSetting(const QString& name, const QString& label,
-                                    const QString& initial)
+QLineEdit* Esplorazione::settingBox(const QString& name, const QString& initial)
 {
     auto* box = new QLineEdit(initial);
     box->setObjectName(name);
     box->setMaxLength(1000);
-    window_->settings()->addRow(label, box);
+    // Wide enough for a number of full precision, no wider: the rows stay short, and the
+    // picture keeps the height.
+    box->setMaximumWidth(
+        box->fontMetrics().horizontalAdvance(QStringLiteral("-0,000000000000000")) + 16);
     return box;
+}
+
+void Esplorazione::addSettingsRow(const std::vector<std::pair<QString, QWidget*>>& fields)
+{
+    if (fields.empty())
+        return;
+    auto* row = new QHBoxLayout;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) {
+            row->addSpacing(12);
+            auto* label = new QLabel(fields[i].first);
+            label->setBuddy(fields[i].second);
+            row->addWidget(label);
+        }
+        row->addWidget(fields[i].second, 1);
+    }
+    row->addStretch(0);
+    window_->settings()->addRow(fields.front().first, row);
 }
 
 std::pair<double, double> Esplorazione::pixelSpanX(double x) const
@@ -393,23 +415,26 @@ Biforcazioni::Biforcazioni(const Program& program)
 
     parametro_ = new QComboBox;
     parametro_->setObjectName(QStringLiteral("parametro"));
-    w->settings()->addRow(QStringLiteral("Parametro:"), parametro_);
+    xiniziale_ = settingBox(QStringLiteral("xiniziale"), {});
+    std::vector<std::pair<QString, QWidget*>> choices{{QStringLiteral("Parametro:"), parametro_}};
+    std::vector<std::pair<QString, QWidget*>> startRow{{QStringLiteral("x iniziale:"), xiniziale_}};
     if (program_.planeMap) {
         coordinata_ = new QComboBox;
         coordinata_->setObjectName(QStringLiteral("coordinata"));
         coordinata_->addItems({QStringLiteral("x"), QStringLiteral("y")});
-        w->settings()->addRow(QStringLiteral("Coordinata:"), coordinata_);
+        choices.emplace_back(QStringLiteral("Coordinata:"), coordinata_);
+        yiniziale_ = settingBox(QStringLiteral("yiniziale"), {});
+        startRow.emplace_back(QStringLiteral("y iniziale:"), yiniziale_);
     }
-    xiniziale_ = addSetting(QStringLiteral("xiniziale"), QStringLiteral("x iniziale:"), {});
-    if (program_.planeMap)
-        yiniziale_ = addSetting(QStringLiteral("yiniziale"), QStringLiteral("y iniziale:"), {});
-    QLineEdit* transitorio = addSetting(
-        QStringLiteral("transitorio"), QStringLiteral("Transitorio:"), QString::number(transient_));
-    QLineEdit* punti = addSetting(QStringLiteral("punti"), QStringLiteral("Punti per colonna:"),
-                                  QString::number(dots_));
+    QLineEdit* transitorio = settingBox(QStringLiteral("transitorio"), QString::number(transient_));
+    QLineEdit* punti = settingBox(QStringLiteral("punti"), QString::number(dots_));
     QLineEdit* periodo =
-        addSetting(QStringLiteral("periodoorbite"), QStringLiteral("Periodo massimo delle orbite:"),
-                   QString::number(overlayPeriod_));
+        settingBox(QStringLiteral("periodoorbite"), QString::number(overlayPeriod_));
+    addSettingsRow(choices);
+    addSettingsRow(startRow);
+    addSettingsRow({{QStringLiteral("Transitorio:"), transitorio},
+                    {QStringLiteral("Punti per colonna:"), punti},
+                    {QStringLiteral("Periodo massimo delle orbite:"), periodo}});
 
     QObject::connect(parametro_, &QComboBox::currentTextChanged, w,
                      [this](const QString& name) { event([&] { chooseParameter(name); }); });
@@ -535,7 +560,11 @@ labwindows::ViewRect Biforcazioni::defaultView(const lab::Snapshot& snapshot) co
     if (!std::isfinite(value))
         value = 0.0;
     const double half = std::max(std::fabs(value) / 2.0, 1.0);
-    const auto [xmin, xmax] = range(value - half, value + half);
+    auto [xmin, xmax] = range(value - half, value + half);
+    // Ends that read as typed: 4.3935, not 4.3934999999999995.
+    const double tidy = (xmax - xmin) * 1e-9;
+    xmin = shortestWithin(xmin, xmin - tidy, xmin + tidy);
+    xmax = shortestWithin(xmax, xmax - tidy, xmax + tidy);
     const lab::View plot = snapshot.views.value(program_.plot.name());
     const bool alongY = program_.planeMap && coordinate_ == 1;
     const auto [ymin, ymax] = alongY ? range(plot.ymin, plot.ymax) : range(plot.xmin, plot.xmax);
@@ -786,8 +815,8 @@ Bacino::Bacino(const Program& program)
                    planeParts(QStringLiteral("y")))
 {
     FinestraEsplora* w = window_.get();
-    QLineEdit* passi = addSetting(QStringLiteral("passimassimi"), QStringLiteral("Passi massimi:"),
-                                  QString::number(maxSteps_));
+    QLineEdit* passi = settingBox(QStringLiteral("passimassimi"), QString::number(maxSteps_));
+    addSettingsRow({{QStringLiteral("Passi massimi:"), passi}});
     watchSetting(passi, [this](const QString& typed) -> QString {
         const auto v = countIn(typed, 1, passiLimite);
         if (!v)
@@ -957,8 +986,8 @@ Ritratto::Ritratto(const Program& program)
           program, QStringLiteral("ritratto"), QStringLiteral("Ritratto di fase"),
           planeParts(program.planeMap ? QStringLiteral("y") : QStringLiteral("x successivo")))
 {
-    QLineEdit* passi =
-        addSetting(QStringLiteral("passi"), QStringLiteral("Passi:"), QString::number(steps_));
+    QLineEdit* passi = settingBox(QStringLiteral("passi"), QString::number(steps_));
+    addSettingsRow({{QStringLiteral("Passi:"), passi}});
     watchSetting(passi, [this](const QString& typed) -> QString {
         const auto v = countIn(typed, 1, passiLimite);
         if (!v)

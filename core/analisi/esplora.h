@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLineEdit;
@@ -94,8 +96,10 @@ protected:
     // an error message, empty when taken. An empty box waits for a number; a refused
     // text shows the error box and the setting keeps its value.
     void watchSetting(QLineEdit* box, std::function<QString(const QString&)> apply);
-    // A settings box, in a labelled row of the window's settings.
-    QLineEdit* addSetting(const QString& name, const QString& label, const QString& initial);
+    // A settings box, not yet placed; a row of the window's settings that holds the
+    // fields side by side, each after its label.
+    QLineEdit* settingBox(const QString& name, const QString& initial);
+    void addSettingsRow(const std::vector<std::pair<QString, QWidget*>>& fields);
     // The status the window shows when the pointer is not over the picture.
     void setIdleStatus(const QString& status);
     // The world interval of the picture's pixel column or row that holds `x` or `y`,

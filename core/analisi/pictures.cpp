@@ -91,7 +91,11 @@ QRgb escapeColour(int step, int maxSteps)
         {0.0, 10, 20, 90},    {0.25, 30, 110, 200}, {0.5, 120, 210, 230},
         {0.7, 250, 240, 160}, {0.85, 240, 150, 40}, {1.0, 150, 20, 10},
     };
-    const double t = maxSteps > 1 ? std::clamp(double(step - 1) / (maxSteps - 1), 0.0, 1.0) : 0.0;
+    // On a logarithmic scale of the step: most points escape within a few steps, and
+    // those early steps are where the picture's structure lies.
+    const double t = maxSteps > 1
+                         ? std::clamp(std::log(double(step)) / std::log(double(maxSteps)), 0.0, 1.0)
+                         : 0.0;
     std::size_t k = 1;
     while (k + 1 < std::size(stops) && stops[k].at < t)
         ++k;

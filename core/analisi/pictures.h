@@ -37,9 +37,9 @@ inline constexpr QRgb negativeExponent = 0xff005ab4; // blue
 inline constexpr QRgb positiveExponent = 0xffc83c14; // red
 ExponentStrip exponentStrip(const std::vector<double>& exponents, int rows);
 
-// The escape-time picture: the escape step through a smooth palette from dark blue
-// (escaped at once) through cyan and yellow to dark red (escaped late), and black for
-// the points that stayed within every step.
+// The escape-time picture: the escape step, on a logarithmic scale up to the most steps,
+// through a smooth palette from dark blue (escaped at once) through cyan and yellow to
+// dark red (escaped late), and black for the points that stayed within every step.
 inline constexpr QRgb stayedColour = 0xff000000;
 QRgb escapeColour(int step, int maxSteps);
 QImage escapeImage(const lab::EscapePicture& picture, int maxSteps);
