@@ -755,7 +755,8 @@ void Biforcazioni::startOverlay()
     // The request moves whole into the job: none of its data stays shared with this
     // thread.
     lab::BifurcationRequest r = request(*inputs_, jobView(), jobSize());
-    const int columns = std::clamp(jobSize().width() / 2, 2, overlayColumns);
+    const int columns = std::clamp(jobSize().width() / 2, 2,
+                                   program_.planeMap ? overlayColumnsPlane : overlayColumns);
     overlayRunner_->start(
         [r = std::move(r), columns, period = overlayPeriod_](lab::Control& control) {
             return QVariant::fromValue(lab::cyclesAlongParameter(r, period, columns, control));

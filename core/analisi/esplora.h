@@ -134,10 +134,12 @@ public:
     static constexpr qint64 transitorioLimite = 100000;
     static constexpr qint64 puntiLimite = 10000;
     // The most periodic orbits' period the overlay draws, by default and at most, and
-    // the most columns it finds them at.
+    // the most columns it finds them at: fewer for a map of the plane, whose orbits are
+    // found by Newton's method from a grid of starts at every column.
     static constexpr int periodoOrbite = 4;
     static constexpr qint64 periodoLimite = 8;
     static constexpr int overlayColumns = 200;
+    static constexpr int overlayColumnsPlane = 60;
     // The strip's rows.
     static constexpr int stripRows = 120;
     // The most steps the linked panel runs on the GUI thread for one pointer position.
