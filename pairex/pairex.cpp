@@ -2,6 +2,8 @@
 
 #include "snapshot.h"
 
+#include "esporta/explorers.h"
+
 #include "layout.h"
 
 #include "display/checked.h"
@@ -32,6 +34,11 @@ Pairex::Pairex(display::Runtime& runtime)
     menuAnalisi = std::make_unique<analisi::Analisi>(
         analisi::Program{explorer.runtime, explorer.mainpanel, explorer.pianoxy, true,
                          [this] { return takeSnapshot(*this); }});
+    menuEsporta = esporta::planeMenu(
+        explorer, {.name = QStringLiteral("pairex"),
+                   .snapshot = [this] { return takeSnapshot(*this); },
+                   .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
+                   .analisi = menuAnalisi.get()});
 
     display::Form& panel = explorer.mainpanel;
     auto& para11 = find<TextBox>(panel, "para11");

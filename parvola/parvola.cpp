@@ -2,6 +2,8 @@
 
 #include "snapshot.h"
 
+#include "esporta/explorers.h"
+
 #include "layout.h"
 
 #include "display/checked.h"
@@ -70,6 +72,25 @@ Parvola::Parvola(Runtime& runtime)
         dialog.pa.setText(singleText(float(x)));
         dialog.px.setText(singleText(float(y)));
     };
+
+    using esporta::Reading;
+    const QString d = datidiagbif.name() + '.';
+    menuEsporta = esporta::lineMenu(
+        explorer, *this,
+        {.name = QStringLiteral("parvola"),
+         .snapshot = [this] { return takeSnapshot(*this); },
+         .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
+         .readings = {{QStringLiteral("effek"), Reading::Order},
+                      {QStringLiteral("effev"), Reading::Count16},
+                      {d + QStringLiteral("vamin"), Reading::Number},
+                      {d + QStringLiteral("vamax"), Reading::Number},
+                      {d + QStringLiteral("vxmin"), Reading::Number},
+                      {d + QStringLiteral("vxmax"), Reading::Number},
+                      {d + QStringLiteral("vxstart"), Reading::Number},
+                      {d + QStringLiteral("vtransitorio"), Reading::Count32},
+                      {d + QStringLiteral("vpuntifinito"), Reading::Count32}},
+         .pictures = {&xdiabif1, &xdiabif2, &diagbif},
+         .analisi = menuAnalisi.get()});
 }
 
 void Parvola::valoriiniziali()

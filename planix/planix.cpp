@@ -2,6 +2,8 @@
 
 #include "snapshot.h"
 
+#include "esporta/explorers.h"
+
 #include "layout.h"
 
 #include "display/checked.h"
@@ -26,6 +28,11 @@ Planix::Planix(display::Runtime& runtime)
     menuAnalisi = std::make_unique<analisi::Analisi>(
         analisi::Program{explorer.runtime, explorer.mainpanel, explorer.pianoxy, true,
                          [this] { return takeSnapshot(*this); }});
+    menuEsporta = esporta::planeMenu(
+        explorer, {.name = QStringLiteral("planix"),
+                   .snapshot = [this] { return takeSnapshot(*this); },
+                   .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
+                   .analisi = menuAnalisi.get()});
 }
 
 double Planix::mappax(double x, double y) const

@@ -2,6 +2,8 @@
 
 #include "snapshot.h"
 
+#include "esporta/explorers.h"
+
 #include "layout.h"
 
 #include "display/checked.h"
@@ -27,6 +29,14 @@ Slopex::Slopex(display::Runtime& runtime)
     menuAnalisi = std::make_unique<analisi::Analisi>(
         analisi::Program{explorer.runtime, explorer.mainpanel, explorer.diagscala, false,
                          [this] { return takeSnapshot(*this); }});
+    // The transient box keeps its text and reads it as a 16-bit count.
+    menuEsporta = esporta::lineMenu(
+        explorer, *this,
+        {.name = QStringLiteral("slopex"),
+         .snapshot = [this] { return takeSnapshot(*this); },
+         .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
+         .readings = {{QStringLiteral("Transitorio"), esporta::Reading::Count16}},
+         .analisi = menuAnalisi.get()});
 }
 
 double Slopex::mappa(double x) const

@@ -2,6 +2,8 @@
 
 #include "snapshot.h"
 
+#include "esporta/explorers.h"
+
 #include "layout.h"
 
 #include "display/conversions.h"
@@ -27,6 +29,11 @@ Varek::Varek(display::Runtime& runtime, const Build& row)
     menuAnalisi = std::make_unique<analisi::Analisi>(
         analisi::Program{explorer.runtime, explorer.mainpanel, explorer.pianoxy, true,
                          [this] { return takeSnapshot(*this); }});
+    menuEsporta = esporta::planeMenu(
+        explorer, {.name = QLatin1String(build.title),
+                   .snapshot = [this] { return takeSnapshot(*this); },
+                   .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
+                   .analisi = menuAnalisi.get()});
 
     wiring::find<display::Button>(explorer.mainpanel, "bacino").onClick = [this] {
         tracciabacini();
