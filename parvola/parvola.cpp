@@ -74,7 +74,7 @@ Parvola::Parvola(Runtime& runtime)
     };
 
     using esporta::Reading;
-    const QString d = datidiagbif.name() + '.';
+    const QString dialogBox = datidiagbif.name() + '.';
     menuEsporta = esporta::lineMenu(
         explorer, *this,
         {.name = QStringLiteral("parvola"),
@@ -82,13 +82,13 @@ Parvola::Parvola(Runtime& runtime)
          .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
          .readings = {{QStringLiteral("effek"), Reading::Order},
                       {QStringLiteral("effev"), Reading::Count16},
-                      {d + QStringLiteral("vamin"), Reading::Number},
-                      {d + QStringLiteral("vamax"), Reading::Number},
-                      {d + QStringLiteral("vxmin"), Reading::Number},
-                      {d + QStringLiteral("vxmax"), Reading::Number},
-                      {d + QStringLiteral("vxstart"), Reading::Number},
-                      {d + QStringLiteral("vtransitorio"), Reading::Count32},
-                      {d + QStringLiteral("vpuntifinito"), Reading::Count32}},
+                      {dialogBox + QStringLiteral("vamin"), Reading::Number},
+                      {dialogBox + QStringLiteral("vamax"), Reading::Number},
+                      {dialogBox + QStringLiteral("vxmin"), Reading::Number},
+                      {dialogBox + QStringLiteral("vxmax"), Reading::Number},
+                      {dialogBox + QStringLiteral("vxstart"), Reading::Number},
+                      {dialogBox + QStringLiteral("vtransitorio"), Reading::Count32},
+                      {dialogBox + QStringLiteral("vpuntifinito"), Reading::Count32}},
          .pictures = {&xdiabif1, &xdiabif2, &diagbif},
          .analisi = menuAnalisi.get()});
 }

@@ -13,6 +13,7 @@
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -86,8 +87,7 @@ QImage pictureOf(const QString& path) { return QImage(path).convertToFormat(QIma
 
 QJsonObject snapshotOf(const QString& path)
 {
-    QImageReader reader(path);
-    return QJsonDocument::fromJson(reader.text("dynlab").toUtf8()).object();
+    return QJsonDocument::fromJson(QImage(path).text("dynlab").toUtf8()).object();
 }
 
 QByteArray bytesOf(const QString& path)
@@ -106,9 +106,10 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 bool retagged(const QString& from, const QString& to,
               const std::function<void(QJsonObject&)>& change)
 {
-    QImageReader reader(from);
-    QImage image = reader.read();
-    QJsonObject s = QJsonDocument::fromJson(reader.text("dynlab").toUtf8()).object();
+    QImage image(from);
+    QJsonObject s = QJsonDocument::fromJson(image.text("dynlab").toUtf8()).object();
+    if (s.isEmpty())
+        return false;
     change(s);
     image.setText("dynlab", QString::fromUtf8(QJsonDocument(s).toJson()));
     return image.save(to, "PNG");
@@ -125,22 +126,26 @@ struct Case {
 
 QMap<QString, Case> cases()
 {
-    const QString varek = "set ystart 0.1\nclick linea\nclick Reset\n";
+    // Each changes its start point twice before the Reset: the orbit's colour counts the
+    // changes, and a reopening that typed the start point once would draw in another.
+    const QString varek = "set ystart 0.1\nset ystart 0.2\nclick linea\nclick Reset\n";
     return {
         {"planix",
-         {"set para12 0.25\nset xstart 1.5\nset ystart -2\nset Transitorio 3\nclick puntoxy\n"
-          "click Reset\n",
-          30, true, "xvst"}},
-        {"pairex", {"set para22 -0.2\nset xstart 0.3\nclick Reset\n", 30, true, "yvst"}},
+         {"set xstart 3\nset xstart 5\nset tma 40\nclick puntoxy\nclick Reset\n", 30, true,
+          "xvst"}},
+        {"pairex",
+         {"set para22 -0.2\nset xstart 0.3\nset xstart 0.35\nclick Reset\n", 30, true, "yvst"}},
         {"varek", {varek, 20, true, "xvst"}},
         {"varek1", {varek, 20, true, "yvst"}},
         {"varek2", {varek, 20, true, "xvst"}},
         {"varek3", {varek, 20, true, "yvst"}},
         {"parvola",
-         {"set para 3.9\nset effek 2\nset effev 2\nset xstart 0.2\nset tma 30\nclick Reset\n", 40,
+         {"set para 3.9\nset effek 2\nset effev 2\nset xstart 0.3\nset xstart 0.2\n"
+          "set tma 30\nclick Reset\n",
+          40, false, "xvst"}},
+        {"slopex",
+         {"set para -0.9\nset xstart 4\nset xstart 3\nset Transitorio 2\nclick reset\n", 25,
           false, "xvst"}},
-        {"slopex", {"set para -0.9\nset xstart 3\nset Transitorio 2\nclick reset\n", 25, false,
-                    "xvst"}},
         {"voltaro", {"set TextX0 0.7\nset TextTot 500\nset TextTrans 10\nclick Command1\n", 0,
                      true, QString()}},
     };
@@ -368,7 +373,12 @@ private slots:
             QVERIFY(writeBytes(file, bytes.left(bytes.size() * 7 / 10)));
             QVERIFY(!QImageReader(file).text("dynlab").isEmpty()); // the text still reads
         } else if (made == "foreign") {
-            QVERIFY(pictureOf(good).save(file, "PNG"));
+            // The same pixels, drawn afresh: no text of the suite's.
+            const QImage own = pictureOf(good);
+            QImage plain(own.size(), QImage::Format_RGB32);
+            QPainter(&plain).drawImage(0, 0, own);
+            QVERIFY(plain.textKeys().isEmpty());
+            QVERIFY(plain.save(file, "PNG"));
         } else if (made == "empty") {
             QVERIFY(writeBytes(file, QByteArray()));
         } else if (made == "folder") {

@@ -161,19 +161,20 @@ void Voltaro::saveGraph()
 // boxes when it draws: a value a drawing would refuse is refused before anything is typed.
 void Voltaro::wireEsporta()
 {
+    // The boxes the orbit's drawing reads, the lab's only reading of a reopening: the
+    // others (the rectangle, the circle, the scroll bars' ranges) are read when the
+    // student draws with them, and may stand empty until then.
     const auto refusal = [this](const lab::Snapshot& s) -> QString {
-        static const QStringList counts = {"TextTot", "TextNITRET", "TextNITCER"};
+        static const QStringList strict = {"Texta",    "Textb",    "TextX0",   "TextY0",
+                                           "Textxmin", "Textxmax", "Textymin", "Textymax"};
         for (auto it = s.boxes.begin(); it != s.boxes.end(); ++it) {
             const QString& box = it.key();
-            if (box == QLatin1String("mousex") || box == QLatin1String("mousey") ||
-                !dynamic_cast<TextBox*>(gestione.findControl(box)))
-                continue;
             try {
-                if (counts.contains(box))
+                if (box == QLatin1String("TextTot"))
                     toInt32(val(*it));
                 else if (box == QLatin1String("TextTrans"))
                     val(*it);
-                else
+                else if (strict.contains(box))
                     toDouble(*it);
             } catch (const RuntimeError& e) {
                 const QString text = it->size() > 40 ? it->left(40) + QStringLiteral("…") : *it;

@@ -38,9 +38,10 @@ const QString checkBoxPrefix = QStringLiteral("spunta.");
 
 } // namespace
 
-// Sees which window the student uses: a window brought forward, a press of the pointer
-// or a wheel over it, a window of Qt's widgets opened. A designed plot window is shown
-// again at every Reset, so its showing says nothing.
+// Sees which window the student uses: a press of the pointer, a wheel or a key over it,
+// a window of Qt's widgets opened. A window brought forward says nothing: windows come
+// forward as the program shows them (a designed plot window at every Reset), not only
+// as the student picks one; nor does a designed plot window's showing.
 class Esporta::Tracker : public QObject {
 public:
     explicit Tracker(Esporta& owner) : owner_(owner)
@@ -52,8 +53,8 @@ protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
         switch (event->type()) {
-        case QEvent::WindowActivate:
         case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
         case QEvent::Wheel:
         case QEvent::Show:
             break;

@@ -7,8 +7,8 @@
 // as JSON; see formats.h for where each format keeps it.
 //
 // The windows the menu reaches are its sources: the program's plot windows, the
-// analysis windows, the exploring windows. The one used last (a click, a press of the
-// pointer, a wheel, a window brought forward or opened) is the one exported; at
+// analysis windows, the exploring windows. The one used last (a press of the pointer,
+// a wheel or a key over it; a window of Qt's widgets opened) is the one exported; at
 // start-up, the first source added. An entry that needs what the window used last
 // lacks (the data of a picture that has none, the picture of a table) takes the last
 // used window that has it.
