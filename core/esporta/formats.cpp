@@ -57,34 +57,48 @@ ReadBack failure(const QString& error, bool foreign = false)
 
 const QString notOurs = QStringLiteral("non è un file esportato da un programma del laboratorio");
 
+// Whether a text chunk among the whole chunks at the file's start is keyed as the suite
+// keys its snapshot; read from the chunks themselves, so that a file cut short is told
+// from a foreign one without decoding it.
+bool taggedPng(const QByteArray& bytes)
+{
+    const QByteArray key = QByteArray(snapshotKey) + '\0';
+    for (qsizetype at = 8; bytes.size() - at >= 12;) {
+        const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
+        if (length > 0x7FFFFFFFu || bytes.size() - at - 12 < qsizetype(length))
+            return false;
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if ((type == "tEXt" || type == "zTXt" || type == "iTXt") &&
+            bytes.mid(at + 8, key.size()) == key)
+            return true;
+        if (type == "IDAT" || type == "IEND")
+            return false;
+        at += 12 + qsizetype(length);
+    }
+    return false;
+}
+
 ReadBack readPng(const QByteArray& bytes)
 {
-    // The header's text says whether the file is the suite's; it may stand whole in a
-    // file whose picture is cut short, so the picture must decode completely as well.
-    // The snapshot is taken from the decoded picture, whose text is kept as written (the
-    // reader's own text folds blanks).
+    // The snapshot may stand whole in a file whose picture is cut short: the picture must
+    // be whole and decode completely as well. The snapshot is taken from the decoded
+    // picture, whose text is kept as written (a reader's own text folds blanks).
+    if (!wholePng(bytes))
+        return failure(taggedPng(bytes)
+                           ? QStringLiteral("il file è danneggiato: l'immagine non è intera")
+                           : QStringLiteral("il file è danneggiato, o non è del laboratorio"));
+    ReadBack r;
+    r.format = Format::Png;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    const bool tagged = !reader.text(QString::fromLatin1(snapshotKey)).isEmpty();
-    if (!tagged) {
-        if (!wholePng(bytes))
-            return failure(QStringLiteral("il file è danneggiato, o non è del laboratorio"));
-        return failure(notOurs, true);
-    }
-    if (!wholePng(bytes))
-        return failure(QStringLiteral("il file è danneggiato: l'immagine non è intera"));
-    ReadBack r;
-    r.format = Format::Png;
-    QBuffer again;
-    again.setData(bytes);
-    again.open(QIODevice::ReadOnly);
-    QImageReader decoder(&again, "png");
+    QImageReader decoder(&buffer, "png");
     if (!decoder.read(&r.image) || r.image.isNull())
         return failure(QStringLiteral("il file è danneggiato: l'immagine non si legge (%1)")
                            .arg(decoder.errorString()));
     r.json = r.image.text(QString::fromLatin1(snapshotKey)).toUtf8();
+    if (r.json.isEmpty())
+        return failure(notOurs, true);
     return r;
 }
 
