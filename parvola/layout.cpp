@@ -103,7 +103,8 @@ FormDesign panelDesign()
             {{"file",
               "&File",
               {{"diagrammbiforcazione", "diagramma biforcazione..."}, {"esci", "&esci"}}},
-             analisi::menu({.velocita = true}), esporta::menu()}};
+             analisi::menu({.velocita = true}),
+             esporta::menu()}};
 }
 
 FormDesign diagscalaDesign()

@@ -144,10 +144,11 @@ QMap<QString, Case> cases()
           "set tma 30\nclick Reset\n",
           40, false, "xvst"}},
         {"slopex",
-         {"set para -0.9\nset xstart 4\nset xstart 3\nset Transitorio 2\nclick reset\n", 25,
-          false, "xvst"}},
-        {"voltaro", {"set TextX0 0.7\nset TextTot 500\nset TextTrans 10\nclick Command1\n", 0,
-                     true, QString()}},
+         {"set para -0.9\nset xstart 4\nset xstart 3\nset Transitorio 2\nclick reset\n", 25, false,
+          "xvst"}},
+        {"voltaro",
+         {"set TextX0 0.7\nset TextTot 500\nset TextTrans 10\nclick Command1\n", 0, true,
+          QString()}},
     };
 }
 
@@ -268,9 +269,9 @@ private slots:
         QFETCH(QString, program);
         const Case c = cases().value(program);
         QTemporaryDir dir;
-        const Run a = run(program, c.setup + stepsScript(c) +
-                                       QStringLiteral("answer %1/o.csv\nclick esportacsv\n")
-                                           .arg(dir.path()));
+        const Run a =
+            run(program, c.setup + stepsScript(c) +
+                             QStringLiteral("answer %1/o.csv\nclick esportacsv\n").arg(dir.path()));
         QCOMPARE(a.status, 0);
         QStringList rows;
         for (const QByteArray& line : bytesOf(dir.path() + "/o.csv").split('\n'))
@@ -288,8 +289,7 @@ private slots:
             QCOMPARE(fields[0], counters[i].mid(12));
             QVERIFY2(shownAs(xs[i].mid(6), fields[1]), qPrintable(xs[i] + " | " + rows[2 + i]));
             if (c.planeMap)
-                QVERIFY2(shownAs(ys[i].mid(6), fields[2]),
-                         qPrintable(ys[i] + " | " + rows[2 + i]));
+                QVERIFY2(shownAs(ys[i].mid(6), fields[2]), qPrintable(ys[i] + " | " + rows[2 + i]));
         }
         // The start: where the first step's old point was.
         const QStringList start = rows[1].split(',');
@@ -303,18 +303,15 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("made");  // how the file is made
         QTest::addColumn<QString>("error"); // what the error box says, in part
-        QTest::newRow("damaged: cut short, its snapshot still readable")
-            << "planix"
-            << "cut"
-            << "è danneggiato";
-        QTest::newRow("a PNG the suite did not write")
-            << "planix"
-            << "foreign"
-            << "non è un file esportato";
-        QTest::newRow("a file of another program")
-            << "planix"
-            << "pairex"
-            << "è un file di pairex, non di planix";
+        QTest::newRow("damaged: cut short, its snapshot still readable") << "planix"
+                                                                         << "cut"
+                                                                         << "è danneggiato";
+        QTest::newRow("a PNG the suite did not write") << "planix"
+                                                       << "foreign"
+                                                       << "non è un file esportato";
+        QTest::newRow("a file of another program") << "planix"
+                                                   << "pairex"
+                                                   << "è un file di pairex, non di planix";
         QTest::newRow("another build") << "varek1"
                                        << "varek2"
                                        << "è un file di varek2, non di varek1";
@@ -330,10 +327,9 @@ private slots:
             << "slopex"
             << "para=1e400"
             << "la casella «para» rifiuta «1e400» (Overflow)";
-        QTest::newRow("a coordinate the lab cannot read")
-            << "voltaro"
-            << "TextX0=uno"
-            << "la casella «TextX0» rifiuta «uno»";
+        QTest::newRow("a coordinate the lab cannot read") << "voltaro"
+                                                          << "TextX0=uno"
+                                                          << "la casella «TextX0» rifiuta «uno»";
         QTest::newRow("ranges that cannot be drawn")
             << "pairex"
             << "xma=0"
@@ -361,8 +357,8 @@ private slots:
         const QString good = d + "/buono.png";
         const QString from = made == "pairex" || made == "varek2" ? made : program;
         const Case c = cases().value(from);
-        QCOMPARE(run(from, c.setup + stepsScript(c) + QStringLiteral("answer %1\nclick esportapng\n")
-                                                         .arg(good))
+        QCOMPARE(run(from, c.setup + stepsScript(c) +
+                               QStringLiteral("answer %1\nclick esportapng\n").arg(good))
                      .status,
                  0);
         QVERIFY(QFile::exists(good));
@@ -400,27 +396,27 @@ private slots:
             }));
         }
 
-        const QString show = printScript(program) +
-                             QStringLiteral("answer %1/%2.png\nclick esportapng\n");
+        const QString show =
+            printScript(program) + QStringLiteral("answer %1/%2.png\nclick esportapng\n");
         const Run plain = run(program, show.arg(d, "plain"));
         QCOMPARE(plain.status, 0);
         // On the command line: the error box, then the program goes on with its defaults.
         const Run opened = run(program, show.arg(d, "opened"), {"--open", file});
         QCOMPARE(opened.status, 0);
-        const QString name = made == "folder" ? QFileInfo(d).fileName() : QFileInfo(file).fileName();
-        QCOMPARE(opened.out.value(0),
-                 QStringLiteral("error: Impossibile aprire «%1»: ").arg(name) +
-                     opened.out.value(0).section(QStringLiteral("»: "), 1));
+        const QString name =
+            made == "folder" ? QFileInfo(d).fileName() : QFileInfo(file).fileName();
+        QCOMPARE(opened.out.value(0), QStringLiteral("error: Impossibile aprire «%1»: ").arg(name) +
+                                          opened.out.value(0).section(QStringLiteral("»: "), 1));
         QVERIFY2(opened.out.value(0).contains(error), qPrintable(opened.out.value(0)));
         QCOMPARE(opened.out.mid(1), plain.out);
         QCOMPARE(pictureOf(d + "/opened.png"), pictureOf(d + "/plain.png"));
 
         // From "Apri…", after some steps: nothing of them changes.
         const QString steps = "click next\nclick next\n";
-        const Run menu = run(program, (program == "voltaro" ? QString() : steps) +
-                                          printScript(program) +
-                                          QStringLiteral("answer %1\nclick apri\n").arg(file) +
-                                          printScript(program));
+        const Run menu =
+            run(program, (program == "voltaro" ? QString() : steps) + printScript(program) +
+                             QStringLiteral("answer %1\nclick apri\n").arg(file) +
+                             printScript(program));
         QCOMPARE(menu.status, 0);
         const int n = int(printScript(program).count('\n'));
         QCOMPARE(menu.out.size(), 2 * n + 2);
@@ -438,16 +434,16 @@ private slots:
         QVERIFY(QDir().mkdir(folder));
         const QString old = folder + "/planix-1.png";
         QVERIFY(writeBytes(old, "il file di prima"));
-        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner |
-                                            QFile::ReadGroup | QFile::ExeGroup |
-                                            QFile::ReadOther | QFile::ExeOther;
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
         QVERIFY(QFile::setPermissions(folder, readOnly));
         QVERIFY(QFile::setPermissions(dir.path(), readOnly | QFile::WriteOwner));
         // Root writes anywhere: it tries as the user nobody.
-        const Run r = run("planix", QStringLiteral("click next\nanswer %1\naccept\nclick esportapng\n"
-                                                   "answer %1\naccept\nclick esportacsv\n"
-                                                   "print iterazioni\n")
-                                        .arg(old),
+        const Run r = run("planix",
+                          QStringLiteral("click next\nanswer %1\naccept\nclick esportapng\n"
+                                         "answer %1\naccept\nclick esportacsv\n"
+                                         "print iterazioni\n")
+                              .arg(old),
                           {}, {}, ::geteuid() == 0);
         QVERIFY(QFile::setPermissions(folder, readOnly | QFile::WriteOwner));
         QCOMPARE(r.status, 0);
@@ -472,11 +468,11 @@ private slots:
         const QString d = dir.path();
         QVERIFY(writeBytes(d + "/slopex-1.png", "di prima"));
         const Run r = run("slopex",
-                          "accept\nclick esportapng\n"                      // slopex-2.png
-                          "accept\nclick esportacsv\n"                      // slopex-1.csv
-                          "answer figura\nclick esportasvg\n"               // figura.svg
-                          "answer slopex-1.png\ncancel\nclick esportapng\n" // kept
-                          "answer slopex-1\nanswer no\nclick esportapng\n"  // kept
+                          "accept\nclick esportapng\n"                       // slopex-2.png
+                          "accept\nclick esportacsv\n"                       // slopex-1.csv
+                          "answer figura\nclick esportasvg\n"                // figura.svg
+                          "answer slopex-1.png\ncancel\nclick esportapng\n"  // kept
+                          "answer slopex-1\nanswer no\nclick esportapng\n"   // kept
                           "answer slopex-1.png\naccept\nclick esportapng\n", // replaced
                           {}, d);
         QCOMPARE(r.status, 0);

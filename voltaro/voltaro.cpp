@@ -217,7 +217,8 @@ void Voltaro::wireEsporta()
         } catch (const RuntimeError&) {
         }
         const std::int64_t n = s.niterazioni;
-        const std::int64_t skipped = transitorio < 1.0 ? 0 : std::int64_t(std::fmin(transitorio, 1e18));
+        const std::int64_t skipped =
+            transitorio < 1.0 ? 0 : std::int64_t(std::fmin(transitorio, 1e18));
         const std::int64_t drawn = std::max<std::int64_t>(0, n - skipped);
         const std::int64_t kept = std::min<std::int64_t>(drawn, 1000000);
         esporta::Table t;

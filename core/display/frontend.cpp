@@ -133,8 +133,7 @@ QString DesktopFrontend::fileDialog(const QString& title, const QString& propose
 
 bool DesktopFrontend::question(const QString& title, const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, nullptr,
-                    boxFlags());
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, nullptr, boxFlags());
     QPushButton* yes = box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
     box.setDefaultButton(box.addButton(QStringLiteral("No"), QMessageBox::NoRole));
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))

@@ -30,8 +30,8 @@ public:
     // `filter` names ("Immagini PNG (*.png)"): a name to write to when `save`, else an
     // existing file to open; the empty text on cancel. Unless a front end says otherwise,
     // every dialog is cancelled.
-    virtual QString fileDialog(const QString& title, const QString& proposed,
-                               const QString& filter, bool save);
+    virtual QString fileDialog(const QString& title, const QString& proposed, const QString& filter,
+                               bool save);
     // A question answered "Sì" (true) or "No"; unless a front end says otherwise, "No".
     virtual bool question(const QString& title, const QString& text);
     // At every hand-over, after pending input has run: input that comes from elsewhere

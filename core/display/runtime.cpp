@@ -274,7 +274,7 @@ void Runtime::popupMenu(MenuEntry& menu)
 }
 
 QString Runtime::fileDialog(const QString& title, const QString& proposed, const QString& filter,
-                           bool save)
+                            bool save)
 {
     return answered([&] { return frontend_->fileDialog(title, proposed, filter, save); });
 }

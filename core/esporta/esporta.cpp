@@ -99,8 +99,8 @@ Esporta::Esporta(Program program)
     panel.wire<display::MenuEntry>(QStringLiteral("esportacsv")).onClick = [this] { exportCsv(); };
     panel.wire<display::MenuEntry>(QStringLiteral("copia")).onClick = [this] { copy(); };
     panel.wire<display::MenuEntry>(QStringLiteral("apri")).onClick = [this] {
-        const QString path = program_.runtime.fileDialog(QStringLiteral("Apri"), lastWritten_,
-                                                         openFilter(), false);
+        const QString path =
+            program_.runtime.fileDialog(QStringLiteral("Apri"), lastWritten_, openFilter(), false);
         if (!path.isEmpty())
             open(path);
     };

@@ -26,7 +26,7 @@ const QString colourCountKey = QStringLiteral("orbita.contacolore");
 // the pointer change them, never a snapshot.
 bool shownOnly(const QString& box)
 {
-    static const QStringList names = {"xold",   "yold",   "xnew",  "ynew",
+    static const QStringList names = {"xold",       "yold",   "xnew",  "ynew",
                                       "iterazioni", "Mousex", "Mousey"};
     return names.contains(box);
 }
@@ -204,7 +204,9 @@ std::unique_ptr<Esporta> makeMenu(display::Runtime& runtime, display::Form& pane
                                   std::function<void(const lab::Snapshot&)> replay,
                                   std::function<void(lab::Snapshot&)> extend)
 {
-    Program program{runtime, panel, p.name,
+    Program program{runtime,
+                    panel,
+                    p.name,
                     [take = p.snapshot, extend] {
                         lab::Snapshot s = take();
                         extend(s);
@@ -272,9 +274,9 @@ Table orbitTable(const explorers::OrbitRecord& orbit, bool planeMap)
                                   "gli ultimi %2")
                        .arg(orbit.dropped())
                        .arg(orbit.size());
-    t.columns = planeMap ? QStringList{QStringLiteral("passo"), QStringLiteral("x"),
-                                       QStringLiteral("y")}
-                         : QStringList{QStringLiteral("passo"), QStringLiteral("x")};
+    t.columns = planeMap
+                    ? QStringList{QStringLiteral("passo"), QStringLiteral("x"), QStringLiteral("y")}
+                    : QStringList{QStringLiteral("passo"), QStringLiteral("x")};
     const std::vector<explorers::OrbitRecord::Row> rows = orbit.rows();
     t.rows.reserve(qsizetype(rows.size()) * 40);
     for (const auto& row : rows) {

@@ -13,8 +13,8 @@
 #include <QtEndian>
 
 #include <array>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace esporta {
@@ -42,10 +42,7 @@ quint32 crc32(const char* data, qsizetype size)
     return c ^ 0xFFFFFFFFu;
 }
 
-QString xmlEscaped(const QByteArray& ascii)
-{
-    return QString::fromLatin1(ascii).toHtmlEscaped();
-}
+QString xmlEscaped(const QByteArray& ascii) { return QString::fromLatin1(ascii).toHtmlEscaped(); }
 
 ReadBack failure(const QString& error, bool foreign = false)
 {
@@ -185,8 +182,8 @@ QByteArray csvLine(const QStringList& fields)
                             f.contains(QLatin1Char('\n')) || f.contains(QLatin1Char('\r')) ||
                             f.startsWith(QLatin1Char('#'));
         if (quoted)
-            line += '"' + QString(f).replace(QLatin1String("\""), QLatin1String("\"\"")).toUtf8() +
-                    '"';
+            line +=
+                '"' + QString(f).replace(QLatin1String("\""), QLatin1String("\"\"")).toUtf8() + '"';
         else
             line += f.toUtf8();
     }
@@ -226,8 +223,8 @@ QByteArray pngFile(const QImage& image, const QByteArray& json, const QString& t
     return bytes;
 }
 
-QByteArray svgFile(QSize size, const std::function<void(QPainter&)>& paint,
-                   const QByteArray& json, const QString& title)
+QByteArray svgFile(QSize size, const std::function<void(QPainter&)>& paint, const QByteArray& json,
+                   const QString& title)
 {
     QByteArray bytes;
     {

@@ -46,8 +46,8 @@ QByteArray asciiJson(const QByteArray& json);
 // a "Title" chunk, the SVG in its <title>.
 QByteArray pngFile(const QImage& image, const QByteArray& json, const QString& title);
 // A vector drawing of `size` logical pixels made by `paint`.
-QByteArray svgFile(QSize size, const std::function<void(QPainter&)>& paint,
-                   const QByteArray& json, const QString& title);
+QByteArray svgFile(QSize size, const std::function<void(QPainter&)>& paint, const QByteArray& json,
+                   const QString& title);
 QByteArray csvFile(const Table& table, const QByteArray& json);
 
 enum class Format { Png, Svg, Csv };

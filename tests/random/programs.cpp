@@ -120,7 +120,8 @@ QStringList withEsporta(QStringList scenarios)
               << QStringLiteral("answer riaperto.csv\naccept\nclick esportacsv\n"
                                 "answer riaperto.csv\nclick apri")
               << QStringLiteral("click copia")
-              << QStringLiteral("click next\nclick next\naccept\nclick esportapng\naccept\nclick apri");
+              << QStringLiteral(
+                     "click next\nclick next\naccept\nclick esportapng\naccept\nclick apri");
     for (const QString& file : preparedFiles())
         scenarios << QStringLiteral("answer %1\nclick apri").arg(file);
     return scenarios;
@@ -169,10 +170,9 @@ const ProgramEntry* findProgram(const QString& name)
 void writePreparedFiles(const QString& name)
 {
     const auto snapshot = [](const QString& program, const QJsonObject& boxes) {
-        return QJsonDocument(QJsonObject{{"formato", 1},
-                                         {"programma", program},
-                                         {"passi", "3"},
-                                         {"caselle", boxes}})
+        return QJsonDocument(
+                   QJsonObject{
+                       {"formato", 1}, {"programma", program}, {"passi", "3"}, {"caselle", boxes}})
             .toJson();
     };
     const auto write = [](const QString& file, const QByteArray& bytes) {
@@ -192,8 +192,8 @@ void writePreparedFiles(const QString& name)
         image.save(&buffer, "PNG");
     }
     write(QStringLiteral("estraneo.png"), foreign);
-    const QString other = name == QLatin1String("pairex") ? QStringLiteral("planix")
-                                                          : QStringLiteral("pairex");
+    const QString other =
+        name == QLatin1String("pairex") ? QStringLiteral("planix") : QStringLiteral("pairex");
     write(QStringLiteral("altro.png"), esporta::pngFile(image, snapshot(other, {}), other));
     write(QStringLiteral("rifiutato.png"),
           esporta::pngFile(image,
@@ -202,8 +202,8 @@ void writePreparedFiles(const QString& name)
                                            {"TextX0", "uno"},
                                            {"xmi", "1e400"}}),
                            name));
-    const QByteArray svg =
-        esporta::svgFile(QSize(40, 30), [](QPainter&) {}, snapshot(name, {}), name);
+    const QByteArray svg = esporta::svgFile(
+        QSize(40, 30), [](QPainter&) {}, snapshot(name, {}), name);
     write(QStringLiteral("troncato.svg"), svg.left(svg.size() - 20));
     esporta::Table table;
     table.what = name;

@@ -96,7 +96,8 @@ private slots:
             esporta::Table table;
             table.what = "prova";
             table.notes << "una nota";
-            table.columns << "passo" << "x";
+            table.columns << "passo"
+                          << "x";
             table.rows = esporta::csvLine({"0", "0.5"});
             bytes = esporta::csvFile(table, text);
             break;
@@ -270,7 +271,8 @@ private slots:
         esporta::Table table;
         table.what = "prova 1.0: orbita";
         table.notes << "orbita tagliata";
-        table.columns << "passo" << "x";
+        table.columns << "passo"
+                      << "x";
         table.rows = "0,1\n1,2\n";
         const QByteArray bytes = esporta::csvFile(table, "{\n    \"formato\": 1\n}\n");
         QCOMPARE(bytes, QByteArray("# prova 1.0: orbita\n# orbita tagliata\n# {\n#     "
@@ -326,8 +328,10 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("error");
         QTest::newRow("a folder") << QDir::tempPath() << "non è un file";
-        QTest::newRow("a device that never ends") << "/dev/zero" << "non è un file";
-        QTest::newRow("missing") << "/nonexistent/figura.png" << "il file non esiste";
+        QTest::newRow("a device that never ends") << "/dev/zero"
+                                                  << "non è un file";
+        QTest::newRow("missing") << "/nonexistent/figura.png"
+                                 << "il file non esiste";
     }
     void onlyFiles()
     {
