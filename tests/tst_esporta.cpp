@@ -255,6 +255,29 @@ private slots:
         }
     }
 
+    // A file of the first layout of the snapshot, which had no exploring windows' views,
+    // still opens, as it was made.
+    void firstLayoutOpens()
+    {
+        const Case c = cases().value("parvola");
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        QCOMPARE(run("parvola", c.setup + stepsScript(c) +
+                                    QStringLiteral("answer %1/a.png\nclick esportapng\n").arg(d))
+                     .status,
+                 0);
+        QVERIFY(snapshotOf(d + "/a.png").contains("storie"));
+        QVERIFY(retagged(d + "/a.png", d + "/old.png", [](QJsonObject& s) {
+            s["formato"] = 1;
+            s.remove("storie");
+        }));
+        const Run b = run("parvola", QStringLiteral("answer %1/b.png\nclick esportapng\n").arg(d),
+                          {"--open", d + "/old.png"});
+        QCOMPARE(b.status, 0);
+        QVERIFY2(matching(b.out, "error:").isEmpty(), qPrintable(b.out.join('\n')));
+        QCOMPARE(pictureOf(d + "/b.png"), pictureOf(d + "/a.png"));
+    }
+
     // The CSV of the orbit holds, after its start, a row for every step as the panel
     // showed it: the counter, the new point.
     void csvRowsAreThePanelsSteps_data()
