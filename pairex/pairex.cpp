@@ -2,7 +2,7 @@
 
 #include "snapshot.h"
 
-#include "esporta/explorers.h"
+#include "esporta/explorers/menu.h"
 
 #include "layout.h"
 

@@ -170,6 +170,9 @@ lab::Snapshot Esporta::snapshot() const
     for (const auto& control : program_.panel.controls())
         if (const auto* box = dynamic_cast<const display::CheckBox*>(control.get()))
             s.settings.insert(checkBoxPrefix + box->name(), box->value());
+    for (const auto& e : entries_)
+        if (e->top && e->source.addState)
+            e->source.addState(s);
     return s;
 }
 
@@ -233,7 +236,29 @@ void Esporta::exportPng()
         chooseFile(QStringLiteral("Esporta immagine PNG"), QStringLiteral("png"), pngFilter());
     if (path.isEmpty())
         return;
-    const QImage image = source->picture();
+    QImage image = source->picture();
+    if (source->render) {
+        // A window that computes its picture makes it afresh at a larger width.
+        const int shown = image.width();
+        const QString answer =
+            program_.runtime.inputBox(QStringLiteral("Larghezza dell'immagine in pixel, da %1 a %2")
+                                          .arg(shown)
+                                          .arg(largestWidth),
+                                      QString(), QString::number(shown));
+        if (answer.isEmpty())
+            return;
+        bool whole = false;
+        const int width = answer.trimmed().toInt(&whole);
+        if (!whole || width < shown || width > largestWidth)
+            throw display::RuntimeError(
+                display::RuntimeError::InvalidArgument,
+                QStringLiteral("larghezza da %1 a %2 pixel").arg(shown).arg(largestWidth));
+        if (width > shown)
+            image = source->render(width);
+        if (image.isNull())
+            throw display::RuntimeError(display::RuntimeError::InvalidArgument,
+                                        QStringLiteral("l'immagine non si può calcolare"));
+    }
     write(path, pngFile(image, snapshot().toJsonText(), titleOf(*source)));
 }
 
@@ -349,6 +374,13 @@ void Esporta::open(const QString& path)
         return cannot(why);
     applyCheckBoxes(*s);
     program_.apply(*s);
+    // Taken first: a window opened meanwhile becomes the one used last, and reorders them.
+    std::vector<Source*> sources;
+    for (const auto& e : entries_)
+        if (e->top && e->source.applyState)
+            sources.push_back(&e->source);
+    for (Source* source : sources)
+        source->applyState(*s);
 }
 
 void addAnalysis(Esporta& esporta, const analisi::Analisi& analisi, bool planeMap)

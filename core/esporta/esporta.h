@@ -69,7 +69,17 @@ struct Source {
     std::function<QSize()> drawingSize;
     // Its data; none: it has none of its own.
     std::function<Table()> table;
+    // Its picture made afresh at a width of `width` pixels, the height in the proportion
+    // shown (an exploring window's: computed again, not scaled); none: only as shown.
+    std::function<QImage(int width)> render;
+    // What it adds to the snapshot a file carries (an exploring window's views), and
+    // takes back from a snapshot once the program has taken its own part.
+    std::function<void(lab::Snapshot&)> addState;
+    std::function<void(const lab::Snapshot&)> applyState;
 };
+
+// The widest picture a window made afresh may be, in pixels.
+inline constexpr int largestWidth = 8000;
 
 // What a program hands over.
 struct Program {

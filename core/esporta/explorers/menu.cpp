@@ -1,4 +1,4 @@
-#include "explorers.h"
+#include "menu.h"
 
 #include "display/checked.h"
 #include "display/conversions.h"

@@ -10,7 +10,7 @@
 // made. Those steps run as a Loop does, handing over to the windows; "Stop" ends them,
 // and no message box of theirs (a warning each step already showed) is shown again.
 
-#include "esporta.h"
+#include "esporta/esporta.h"
 
 #include "line/explorer.h"
 #include "plane/explorer.h"
