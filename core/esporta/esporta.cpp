@@ -107,7 +107,16 @@ Esporta::Esporta(Program program)
     program_.runtime.setOpener([this](const QString& path) { open(path); });
 }
 
-Esporta::~Esporta() { program_.runtime.setOpener(nullptr); }
+// The windows outlive the menu: nothing of theirs reaches it once it has gone.
+Esporta::~Esporta()
+{
+    program_.runtime.setOpener(nullptr);
+    for (const auto& e : entries_) {
+        delete e->shortcut.data();
+        if (e->source.form)
+            e->source.form->onMouseDown = e->formMouseDown;
+    }
+}
 
 void Esporta::add(Source source)
 {
@@ -119,6 +128,7 @@ void Esporta::add(Source source)
     // A script presses the pointer on a designed window through the form itself.
     if (display::Form* form = s.form) {
         auto before = form->onMouseDown;
+        entry->formMouseDown = before;
         form->onMouseDown = [this, form, before](int button, double x, double y) {
             use(form->window());
             if (before)
@@ -127,6 +137,7 @@ void Esporta::add(Source source)
     }
     if (top && s.picture) {
         auto* shortcut = new QShortcut(QKeySequence::Copy, top);
+        entry->shortcut = shortcut;
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, top, [this, top] {
             program_.runtime.raise([&] {

@@ -39,6 +39,7 @@
 #include <vector>
 
 class QPainter;
+class QShortcut;
 class QWidget;
 
 namespace display {
@@ -129,7 +130,9 @@ private:
     class Tracker;
     struct Entry {
         Source source;
-        QPointer<QWidget> top; // the window whose use makes it the one used last
+        QPointer<QWidget> top;        // the window whose use makes it the one used last
+        QPointer<QShortcut> shortcut; // its Ctrl+C
+        std::function<void(int, double, double)> formMouseDown; // a form's own, wrapped
     };
 
     void use(const QWidget* window);
