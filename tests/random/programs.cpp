@@ -112,7 +112,7 @@ const QStringList voltaroScenarios{
 // Every program's menu "Esporta": pictures and data written and opened again, the picture
 // copied, and the files the worker lays out beside the sessions (preparedFiles) offered
 // to "Apri…": damaged, foreign, of another program, with values a box refuses.
-QStringList withEsporta(QStringList scenarios)
+QStringList withEsporta(QStringList scenarios, const QString& step = QStringLiteral("next"))
 {
     scenarios << QStringLiteral("answer riaperto.png\naccept\nclick esportapng\n"
                                 "answer riaperto.png\nclick apri")
@@ -120,8 +120,8 @@ QStringList withEsporta(QStringList scenarios)
               << QStringLiteral("answer riaperto.csv\naccept\nclick esportacsv\n"
                                 "answer riaperto.csv\nclick apri")
               << QStringLiteral("click copia")
-              << QStringLiteral(
-                     "click next\nclick next\naccept\nclick esportapng\naccept\nclick apri");
+              << QStringLiteral("click %1\nclick %1\naccept\nclick esportapng\naccept\nclick apri")
+                     .arg(step);
     for (const QString& file : preparedFiles())
         scenarios << QStringLiteral("answer %1\nclick apri").arg(file);
     return scenarios;
@@ -146,7 +146,7 @@ const std::vector<ProgramEntry>& programs()
         {QStringLiteral("parvola"), parvola::title, factory<parvola::Parvola>(),
          withEsporta(parvolaScenarios)},
         {QStringLiteral("voltaro"), voltaro::title, factory<voltaro::Voltaro>(),
-         withEsporta(voltaroScenarios)},
+         withEsporta(voltaroScenarios, QStringLiteral("Command1"))},
         {QStringLiteral("varek"), varek::builds[0].title, varekFactory(varek::builds[0]),
          withEsporta(varekScenarios)},
         {QStringLiteral("varek1"), varek::builds[1].title, varekFactory(varek::builds[1]),
