@@ -12,12 +12,18 @@
 
 #include "session.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using testsupport::Locale;
@@ -59,6 +65,38 @@ class TestEsportaFinestre : public QObject {
 
 private slots:
     void init() { QGuiApplication::clipboard()->clear(); }
+
+    // On the desktop the names come from Qt's file dialog, and the question is a box with
+    // "Sì" and "No", "No" the default.
+    void desktopDialogs()
+    {
+        QTemporaryDir dir;
+        display::Runtime runtime("planora");
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QString("Esporta immagine PNG"));
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            dialog->selectFile(dir.filePath("scelto.png"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QCOMPARE(runtime.fileDialog("Esporta immagine PNG", "planix-1.png", "Immagini PNG (*.png)",
+                                    true),
+                 dir.filePath("scelto.png"));
+
+        for (const QString& answer : {QString("Sì"), QString("No")}) {
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                QCOMPARE(box->text(), QString("Sostituirlo?"));
+                QCOMPARE(box->defaultButton()->text(), QString("No"));
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == answer)
+                        b->click();
+            });
+            QCOMPARE(runtime.question("Sostituirlo?"), answer == "Sì");
+        }
+    }
 
     // "Copia" copies the picture of the window used last; Ctrl+C on a picture window
     // copies that window's. The clipboard's PNG carries the snapshot too.
