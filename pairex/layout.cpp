@@ -4,6 +4,7 @@
 #include "layout.h"
 
 #include "analisi/analisi.h"
+#include "esporta/esporta.h"
 
 namespace pairex {
 
@@ -55,6 +56,7 @@ std::vector<MenuDesign> panelMenus()
           {"bacini", "bacini"},
           {"lc", "&linee critiche"}}},
         analisi::menu({.esplorabif = true, .esplorabacino = true, .velocita = true}),
+        esporta::menu(),
     };
 }
 

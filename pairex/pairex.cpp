@@ -2,6 +2,8 @@
 
 #include "snapshot.h"
 
+#include "esporta/explorers/menu.h"
+
 #include "layout.h"
 
 #include "display/checked.h"
@@ -46,6 +48,11 @@ Pairex::Pairex(display::Runtime& runtime)
     };
     program.typeStart = [this](double x, double y) { snapshots::typeStart(explorer, x, y); };
     menuAnalisi = std::make_unique<analisi::Analisi>(std::move(program));
+    menuEsporta = esporta::planeMenu(
+        explorer, {.name = QStringLiteral("pairex"),
+                   .snapshot = [this] { return takeSnapshot(*this); },
+                   .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
+                   .analisi = menuAnalisi.get()});
 
     para11.onChange = [this, &para11] { mu1 = mu2 = rules::leggivalore(para11.text()); };
     para22.onChange = [this, &para22] { eps1 = eps2 = rules::leggivalore(para22.text()); };

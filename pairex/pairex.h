@@ -6,6 +6,7 @@
 // dialog, a text report of the parameters and pictures of the plot windows.
 
 #include "analisi/analisi.h"
+#include "esporta/esporta.h"
 
 #include "display/checked.h"
 #include "plane/explorer.h"
@@ -64,6 +65,9 @@ public:
     // The menu "Analisi": its windows, and the work they run on snapshots of this
     // program. Made last, once everything a snapshot reads is there.
     std::unique_ptr<analisi::Analisi> menuAnalisi;
+    // The menu "Esporta": pictures and data out, and files back in. Made after the menu
+    // "Analisi", whose windows it reaches.
+    std::unique_ptr<esporta::Esporta> menuEsporta;
 };
 
 } // namespace pairex

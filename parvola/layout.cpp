@@ -5,6 +5,7 @@
 #include "layout.h"
 
 #include "analisi/analisi.h"
+#include "esporta/esporta.h"
 
 namespace parvola {
 
@@ -102,7 +103,8 @@ FormDesign panelDesign()
             {{"file",
               "&File",
               {{"diagrammbiforcazione", "diagramma biforcazione..."}, {"esci", "&esci"}}},
-             analisi::menu({.velocita = true})}};
+             analisi::menu({.velocita = true}),
+             esporta::menu()}};
 }
 
 FormDesign diagscalaDesign()

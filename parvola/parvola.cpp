@@ -2,6 +2,8 @@
 
 #include "snapshot.h"
 
+#include "esporta/explorers/menu.h"
+
 #include "layout.h"
 
 #include "display/checked.h"
@@ -88,6 +90,25 @@ Parvola::Parvola(Runtime& runtime)
         dialog.pa.setText(singleText(float(x)));
         dialog.px.setText(singleText(float(y)));
     };
+
+    using esporta::Reading;
+    const QString dialogBox = datidiagbif.name() + '.';
+    menuEsporta = esporta::lineMenu(
+        explorer, *this,
+        {.name = QStringLiteral("parvola"),
+         .snapshot = [this] { return takeSnapshot(*this); },
+         .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
+         .readings = {{QStringLiteral("effek"), Reading::Order},
+                      {QStringLiteral("effev"), Reading::Count16},
+                      {dialogBox + QStringLiteral("vamin"), Reading::Number},
+                      {dialogBox + QStringLiteral("vamax"), Reading::Number},
+                      {dialogBox + QStringLiteral("vxmin"), Reading::Number},
+                      {dialogBox + QStringLiteral("vxmax"), Reading::Number},
+                      {dialogBox + QStringLiteral("vxstart"), Reading::Number},
+                      {dialogBox + QStringLiteral("vtransitorio"), Reading::Count32},
+                      {dialogBox + QStringLiteral("vpuntifinito"), Reading::Count32}},
+         .pictures = {&xdiabif1, &xdiabif2, &diagbif},
+         .analisi = menuAnalisi.get()});
 }
 
 void Parvola::valoriiniziali()

@@ -6,6 +6,7 @@
 // bifurcation diagram with its dialog and two narrow columns of the visited values.
 
 #include "analisi/analisi.h"
+#include "esporta/esporta.h"
 
 #include "display/checked.h"
 #include "line/explorer.h"
@@ -102,6 +103,9 @@ public:
     // The menu "Analisi": its windows, and the work they run on snapshots of this
     // program. Made last, once everything a snapshot reads is there.
     std::unique_ptr<analisi::Analisi> menuAnalisi;
+    // The menu "Esporta": pictures and data out, and files back in. Made after the menu
+    // "Analisi", whose windows it reaches.
+    std::unique_ptr<esporta::Esporta> menuEsporta;
 };
 
 } // namespace parvola

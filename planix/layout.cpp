@@ -4,6 +4,7 @@
 #include "layout.h"
 
 #include "analisi/analisi.h"
+#include "esporta/esporta.h"
 
 namespace planix {
 
@@ -89,7 +90,7 @@ std::vector<ControlDesign> panelControls()
 
 std::vector<MenuDesign> panelMenus()
 {
-    return {plane::fileMenu(), analisi::menu({.velocita = true})};
+    return {plane::fileMenu(), analisi::menu({.velocita = true}), esporta::menu()};
 }
 
 } // namespace planix

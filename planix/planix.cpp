@@ -2,6 +2,8 @@
 
 #include "snapshot.h"
 
+#include "esporta/explorers/menu.h"
+
 #include "layout.h"
 
 #include "display/checked.h"
@@ -38,6 +40,11 @@ Planix::Planix(display::Runtime& runtime)
     };
     program.typeStart = [this](double x, double y) { snapshots::typeStart(explorer, x, y); };
     menuAnalisi = std::make_unique<analisi::Analisi>(std::move(program));
+    menuEsporta = esporta::planeMenu(
+        explorer, {.name = QStringLiteral("planix"),
+                   .snapshot = [this] { return takeSnapshot(*this); },
+                   .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
+                   .analisi = menuAnalisi.get()});
 }
 
 double Planix::mappax(double x, double y) const

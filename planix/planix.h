@@ -4,6 +4,7 @@
 // on the plane-map explorer, with a warning when the orbit grows large.
 
 #include "analisi/analisi.h"
+#include "esporta/esporta.h"
 
 #include "plane/explorer.h"
 
@@ -39,6 +40,9 @@ public:
     // The menu "Analisi": its windows, and the work they run on snapshots of this
     // program. Made last, once everything a snapshot reads is there.
     std::unique_ptr<analisi::Analisi> menuAnalisi;
+    // The menu "Esporta": pictures and data out, and files back in. Made after the menu
+    // "Analisi", whose windows it reaches.
+    std::unique_ptr<esporta::Esporta> menuEsporta;
 };
 
 } // namespace planix

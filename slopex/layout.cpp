@@ -4,6 +4,7 @@
 #include "layout.h"
 
 #include "analisi/analisi.h"
+#include "esporta/esporta.h"
 
 namespace slopex {
 
@@ -70,7 +71,7 @@ FormDesign panelDesign()
                 textBoxAt("tma", 3480, 5040, 1215, 360, plain),
                 checkBoxAt("linea", "linea", 4920, 5400, 855, 255, 1, plain),
             },
-            {{"file", "&File", {{"esci", "&esci"}}}, analisi::menu({})}};
+            {{"file", "&File", {{"esci", "&esci"}}}, analisi::menu({}), esporta::menu()}};
 }
 
 FormDesign diagscalaDesign()

@@ -2,6 +2,8 @@
 
 #include "snapshot.h"
 
+#include "esporta/explorers/menu.h"
+
 #include "layout.h"
 
 #include "display/checked.h"
@@ -33,6 +35,13 @@ Slopex::Slopex(display::Runtime& runtime)
     };
     program.typeStart = [this](double x, double) { snapshots::typeStart(explorer, x); };
     menuAnalisi = std::make_unique<analisi::Analisi>(std::move(program));
+    menuEsporta = esporta::lineMenu(
+        explorer, *this,
+        {.name = QStringLiteral("slopex"),
+         .snapshot = [this] { return takeSnapshot(*this); },
+         .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
+         .readings = {{QStringLiteral("Transitorio"), esporta::Reading::Count16}},
+         .analisi = menuAnalisi.get()});
 }
 
 double Slopex::mappa(double x) const

@@ -4,6 +4,7 @@
 // panel, staircase diagram and time series tiling a 1024 x 768 screen.
 
 #include "analisi/analisi.h"
+#include "esporta/esporta.h"
 
 #include "line/explorer.h"
 
@@ -32,6 +33,9 @@ public:
     // The menu "Analisi": its windows, and the work they run on snapshots of this
     // program. Made last, once everything a snapshot reads is there.
     std::unique_ptr<analisi::Analisi> menuAnalisi;
+    // The menu "Esporta": pictures and data out, and files back in. Made after the menu
+    // "Analisi", whose windows it reaches.
+    std::unique_ptr<esporta::Esporta> menuEsporta;
 };
 
 } // namespace slopex

@@ -1,6 +1,7 @@
 #include "layout.h"
 
 #include "analisi/analisi.h"
+#include "esporta/esporta.h"
 
 namespace varek {
 
@@ -52,7 +53,8 @@ std::vector<ControlDesign> panelControls()
 
 std::vector<MenuDesign> panelMenus()
 {
-    return {plane::fileMenu(), analisi::menu({.esplorabacino = true, .velocita = true})};
+    return {plane::fileMenu(), analisi::menu({.esplorabacino = true, .velocita = true}),
+            esporta::menu()};
 }
 
 } // namespace varek

@@ -2,6 +2,8 @@
 
 #include "snapshot.h"
 
+#include "esporta/explorers/menu.h"
+
 #include "layout.h"
 
 #include "display/conversions.h"
@@ -36,6 +38,11 @@ Varek::Varek(display::Runtime& runtime, const Build& row)
     program.typeStart = [this](double x, double y) { snapshots::typeStart(explorer, x, y); };
     program.escapeTestBeforeStep = basinRules().testBeforeStep;
     menuAnalisi = std::make_unique<analisi::Analisi>(std::move(program));
+    menuEsporta = esporta::planeMenu(
+        explorer, {.name = QLatin1String(build.title),
+                   .snapshot = [this] { return takeSnapshot(*this); },
+                   .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
+                   .analisi = menuAnalisi.get()});
 
     wiring::find<display::Button>(explorer.mainpanel, "bacino").onClick = [this] {
         tracciabacini();

@@ -5,6 +5,7 @@
 // in their row of the builds table.
 
 #include "analisi/analisi.h"
+#include "esporta/esporta.h"
 
 #include "builds.h"
 
@@ -58,6 +59,9 @@ public:
     // The menu "Analisi": its windows, and the work they run on snapshots of this
     // program. Made last, once everything a snapshot reads is there.
     std::unique_ptr<analisi::Analisi> menuAnalisi;
+    // The menu "Esporta": pictures and data out, and files back in. Made after the menu
+    // "Analisi", whose windows it reaches.
+    std::unique_ptr<esporta::Esporta> menuEsporta;
 };
 
 } // namespace varek

@@ -4,6 +4,7 @@
 #include "layout.h"
 
 #include "analisi/analisi.h"
+#include "esporta/esporta.h"
 
 #include "display/panelparts.h"
 #include "display/systemcolors.h"
@@ -133,6 +134,7 @@ FormDesign gestioneDesign()
          "Salva",
          {{"SaveGraf", "Grafico"}, {"SaveLyap", "Esp. di Lyapunov"}, {"UnidimSave", "Uni"}}},
         analisi::menu({.esplorabif = false}),
+        esporta::menu(),
     };
     return d;
 }

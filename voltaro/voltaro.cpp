@@ -2,8 +2,12 @@
 
 #include "snapshot.h"
 
+#include "mappa.h"
+
 #include "display/checked.h"
 #include "display/conversions.h"
+#include "display/errors.h"
+#include "display/surface.h"
 
 namespace voltaro {
 
@@ -66,6 +70,8 @@ Voltaro::Voltaro(Runtime& rt, FormDesign gestioneLayout, FormDesign graficoLayou
             readout(panel.mousex);
             readout(panel.mousey);
         };
+
+    wireEsporta();
 }
 
 Handler Voltaro::handler(std::function<void()> action)
@@ -148,6 +154,93 @@ void Voltaro::saveGraph()
     if (name.isEmpty())
         return;
     grafico.savePicture(name + QStringLiteral(".bmp"));
+}
+
+// The menu "Esporta": the plot's picture, and as data the orbit "itera" last drew. A file
+// opened is typed into the panel, then "itera" draws the orbit again. The lab reads its
+// boxes when it draws: a value a drawing would refuse is refused before anything is typed.
+void Voltaro::wireEsporta()
+{
+    // The boxes the orbit's drawing reads, the lab's only reading of a reopening: the
+    // others (the rectangle, the circle, the scroll bars' ranges) are read when the
+    // student draws with them, and may stand empty until then.
+    const auto refusal = [this](const lab::Snapshot& s) -> QString {
+        static const QStringList strict = {"Texta",    "Textb",    "TextX0",   "TextY0",
+                                           "Textxmin", "Textxmax", "Textymin", "Textymax"};
+        for (auto it = s.boxes.begin(); it != s.boxes.end(); ++it) {
+            const QString& box = it.key();
+            try {
+                if (box == QLatin1String("TextTot"))
+                    toInt32(val(*it));
+                else if (box == QLatin1String("TextTrans"))
+                    val(*it);
+                else if (strict.contains(box))
+                    toDouble(*it);
+            } catch (const RuntimeError& e) {
+                const QString text = it->size() > 40 ? it->left(40) + QStringLiteral("…") : *it;
+                return QStringLiteral("la casella «%1» rifiuta «%2» (%3)")
+                    .arg(box, text, e.message());
+            }
+        }
+        // The window the orbit is drawn in, as its boxes will give it.
+        const auto end = [&](const TextBox& box) {
+            const auto it = s.boxes.find(box.name());
+            return toDouble(it == s.boxes.end() ? box.text() : *it);
+        };
+        try {
+            Surface scratch(QSize(1, 1));
+            scratch.scale(end(panel.Textxmin), end(panel.Textymax), end(panel.Textxmax),
+                          end(panel.Textymin));
+        } catch (const RuntimeError& e) {
+            return QStringLiteral("gli estremi del grafico non si possono disegnare (%1)")
+                .arg(e.message());
+        }
+        return {};
+    };
+    const auto apply = [this](const lab::Snapshot& s) {
+        if (applySnapshot(*this, s).isEmpty())
+            panel.Command1.click();
+    };
+    menuEsporta = std::make_unique<esporta::Esporta>(
+        esporta::Program{runtime, gestione, QStringLiteral("voltaro"),
+                         [this] { return takeSnapshot(*this); }, refusal, apply});
+
+    esporta::Source source;
+    source.form = &grafico;
+    source.picture = [this] { return grafico.picture().image(); };
+    source.table = [this] {
+        // The orbit as the last drawing took it: its steps after the transient.
+        statolaboratorio s = stato();
+        double transitorio = 0.0;
+        try {
+            transitorio = val(panel.TextTrans.text());
+        } catch (const RuntimeError&) {
+        }
+        const std::int64_t n = s.niterazioni;
+        const std::int64_t skipped =
+            transitorio < 1.0 ? 0 : std::int64_t(std::fmin(transitorio, 1e18));
+        const std::int64_t drawn = std::max<std::int64_t>(0, n - skipped);
+        const std::int64_t kept = std::min<std::int64_t>(drawn, 1000000);
+        esporta::Table t;
+        t.what = QStringLiteral("orbita dell'ultimo disegno di «itera», dopo il transitorio");
+        if (kept < drawn)
+            t.notes << QStringLiteral("orbita tagliata: ne mancano i primi %1 punti, il file "
+                                      "tiene gli ultimi %2")
+                           .arg(drawn - kept)
+                           .arg(kept);
+        t.columns = QStringList{QStringLiteral("passo"), QStringLiteral("x"), QStringLiteral("y")};
+        s.xpunto = s.x0;
+        s.ypunto = s.y0;
+        for (std::int64_t i = 1; i <= n; ++i) {
+            applicamappa(s);
+            if (double(i) > transitorio && i > n - kept)
+                t.rows += esporta::csvLine({QString::number(i), esporta::csvNumber(s.xpunto),
+                                            esporta::csvNumber(s.ypunto)});
+        }
+        return t;
+    };
+    menuEsporta->add(std::move(source));
+    esporta::addAnalysis(*menuEsporta, *menuAnalisi, true);
 }
 
 } // namespace voltaro

@@ -7,6 +7,7 @@
 // display layer alone.
 
 #include "analisi/analisi.h"
+#include "esporta/esporta.h"
 
 #include "controls.h"
 #include "layout.h"
@@ -53,11 +54,15 @@ private:
     void pick();
     void initialCondition();
     void saveGraph();
+    void wireEsporta();
 
 public:
     // The menu "Analisi": its windows, and the work they run on snapshots of this
     // program. Made last, once everything a snapshot reads is there.
     std::unique_ptr<analisi::Analisi> menuAnalisi;
+    // The menu "Esporta": pictures and data out, and files back in. Made after the menu
+    // "Analisi", whose windows it reaches.
+    std::unique_ptr<esporta::Esporta> menuEsporta;
 };
 
 } // namespace voltaro

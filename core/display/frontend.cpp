@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTranslator>
 
@@ -32,6 +34,10 @@ void showMessage(QMessageBox::Icon icon, const QString& title, const QString& te
 }
 
 } // namespace
+
+QString Frontend::fileDialog(const QString&, const QString&, const QString&, bool) { return {}; }
+
+bool Frontend::question(const QString&, const QString&) { return false; }
 
 std::unique_ptr<QTranslator> italianQtTexts()
 {
@@ -106,6 +112,36 @@ void DesktopFrontend::popupMenu(MenuEntry& menu)
 {
     if (menu.menu())
         menu.menu()->exec(QCursor::pos());
+}
+
+// Qt's own file dialog. Whether to replace a file that exists is the program's question,
+// asked after the dialog, so that a script meets it too.
+QString DesktopFrontend::fileDialog(const QString& title, const QString& proposed,
+                                    const QString& filter, bool save)
+{
+    QFileDialog dialog(nullptr, title);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(filter);
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+bool DesktopFrontend::question(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, nullptr, boxFlags());
+    QPushButton* yes = box.addButton(QStringLiteral("Sì"), QMessageBox::YesRole);
+    box.setDefaultButton(box.addButton(QStringLiteral("No"), QMessageBox::NoRole));
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(titleBarWidth(title), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 } // namespace display

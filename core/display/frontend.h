@@ -26,6 +26,14 @@ public:
                              const QString& defaultText) = 0;
     // Shows the menu at the pointer; the chosen entry's Click runs before this returns.
     virtual void popupMenu(MenuEntry& menu) = 0;
+    // A file chosen in a file dialog, starting from the name `proposed`, among the files
+    // `filter` names ("Immagini PNG (*.png)"): a name to write to when `save`, else an
+    // existing file to open; the empty text on cancel. Unless a front end says otherwise,
+    // every dialog is cancelled.
+    virtual QString fileDialog(const QString& title, const QString& proposed, const QString& filter,
+                               bool save);
+    // A question answered "Sì" (true) or "No"; unless a front end says otherwise, "No".
+    virtual bool question(const QString& title, const QString& text);
     // At every hand-over, after pending input has run: input that comes from elsewhere
     // than the windowing system arrives here.
     virtual void handOver() {}
@@ -58,6 +66,9 @@ public:
     QString inputBox(const QString& title, const QString& prompt,
                      const QString& defaultText) override;
     void popupMenu(MenuEntry& menu) override;
+    QString fileDialog(const QString& title, const QString& proposed, const QString& filter,
+                       bool save) override;
+    bool question(const QString& title, const QString& text) override;
 
     // A box's window: a title and a close box, no minimise or maximise.
     static Qt::WindowFlags boxFlags();

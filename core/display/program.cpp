@@ -173,13 +173,19 @@ int runProgram(int argc, char** argv, const About& about, const ProgramFactory& 
         QStringLiteral("Runs headless, with FILE (- for standard input) as the input."),
         QStringLiteral("FILE"));
     parser.addOption(scriptOption);
+    const QCommandLineOption openOption(
+        QStringLiteral("open"),
+        QStringLiteral("Opens FILE (a picture or data the program exported) at start-up, "
+                       "before the script's first command."),
+        QStringLiteral("FILE"));
+    parser.addOption(openOption);
     if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
         const QString fault =
             parser.errorText().isEmpty()
                 ? QStringLiteral("unexpected argument ") + parser.positionalArguments().constFirst()
                 : parser.errorText();
-        std::fprintf(stderr, "%s: %s\nusage: %s [--script FILE]\n", argv[0], qPrintable(fault),
-                     argv[0]);
+        std::fprintf(stderr, "%s: %s\nusage: %s [--script FILE] [--open FILE]\n", argv[0],
+                     qPrintable(fault), argv[0]);
         return 2;
     }
     // Qt's parser offers --help-all too; the program has no options of Qt's to add, so it
@@ -228,6 +234,12 @@ int runProgram(int argc, char** argv, const About& about, const ProgramFactory& 
     app.setQuitOnLastWindowClosed(false);
     Runtime runtime(QString::fromUtf8(title));
     const std::shared_ptr<void> program = makeProgram(runtime);
+    // A file that cannot be opened shows the error box, and the program goes on as it
+    // started.
+    const auto openAtStart = [&] {
+        if (parser.isSet(openOption) && !runtime.ended())
+            runtime.openFile(parser.value(openOption));
+    };
 
     if (scriptPath) {
         ScriptDriver driver(
@@ -236,10 +248,12 @@ int runProgram(int argc, char** argv, const About& about, const ProgramFactory& 
         runtime.attachScript(&driver);
         const auto detach = qScopeGuard([&runtime] { runtime.attachScript(nullptr); });
         runtime.start();
+        openAtStart();
         driver.runToEnd();
         return runtime.exitStatus();
     }
     runtime.start();
+    openAtStart();
     if (runtime.ended())
         return runtime.exitStatus();
     placeAgainWhenFramed(runtime);

@@ -329,6 +329,29 @@ void Runtime::popupMenu(MenuEntry& menu)
     answered([&] { frontend_->popupMenu(menu); });
 }
 
+QString Runtime::fileDialog(const QString& title, const QString& proposed, const QString& filter,
+                            bool save)
+{
+    return answered([&] { return frontend_->fileDialog(title, proposed, filter, save); });
+}
+
+bool Runtime::question(const QString& text)
+{
+    return answered([&] { return frontend_->question(title_, text); });
+}
+
+void Runtime::setOpener(std::function<void(const QString&)> opener) { opener_ = std::move(opener); }
+
+void Runtime::openFile(const QString& path)
+{
+    raise([&] {
+        if (opener_)
+            opener_(path);
+        else
+            errorBox(QStringLiteral("Questo programma non apre file: «%1»").arg(path));
+    });
+}
+
 void Runtime::setFrontend(Frontend* frontend) { frontend_ = frontend ? frontend : &desktop_; }
 
 void Runtime::attachScript(ScriptDriver* driver)

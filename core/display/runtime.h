@@ -95,6 +95,17 @@ public:
                      const QString& defaultText = {});
     void popupMenu(MenuEntry& menu);
     void errorBox(const QString& text);
+    // A file dialog (see Frontend::fileDialog) and a question answered Sì or No, modal
+    // as the boxes are.
+    QString fileDialog(const QString& title, const QString& proposed, const QString& filter,
+                       bool save);
+    bool question(const QString& text);
+
+    // What opens a file the command line names (`--open FILE`): a program that reads
+    // files sets it. The file is opened as one event; without an opener the error box
+    // says that the program opens no files.
+    void setOpener(std::function<void(const QString& path)> opener);
+    void openFile(const QString& path);
 
     // The windows built from Qt's widgets (the analysis windows) and the background work
     // they start, beside the designed forms.
@@ -161,6 +172,7 @@ private:
     WidgetWindows widgetWindows_;
     std::vector<std::function<void()>> afterEvent_;
     bool inAfterEvent_ = false;
+    std::function<void(const QString&)> opener_;
 };
 
 } // namespace display

@@ -265,9 +265,12 @@ std::span<const ScriptDriver::Command> ScriptDriver::commands()
          &ScriptDriver::wheel},
         {"drag", "F X1 Y1 X2 Y2", "a left drag over F's picture from X1 Y1 to X2 Y2",
          &ScriptDriver::drag},
-        {"answer", "TEXT", "the next input box gets TEXT", &ScriptDriver::answer},
-        {"accept", "", "the next input box gets its default", &ScriptDriver::accept},
-        {"cancel", "", "the next input box is cancelled", &ScriptDriver::cancel},
+        {"answer", "TEXT", "the next input box, file dialog or question gets TEXT",
+         &ScriptDriver::answer},
+        {"accept", "", "the next input box or file dialog gets its default; a question Sì",
+         &ScriptDriver::accept},
+        {"cancel", "", "the next input box or file dialog is cancelled; a question No",
+         &ScriptDriver::cancel},
         {"choose", "E", "the next pop-up menu chooses entry E", &ScriptDriver::choose},
         {"idle", "[N]", "N hand-overs pass with no input (nothing when no loop runs)",
          &ScriptDriver::idle},
@@ -774,6 +777,38 @@ void ScriptDriver::errorBox(const QString&, const QString& text)
 QString ScriptDriver::inputBox(const QString&, const QString& prompt, const QString& defaultText)
 {
     return answerInputBox(prompt, defaultText);
+}
+
+QString ScriptDriver::fileDialog(const QString& title, const QString& proposed, const QString&,
+                                 bool)
+{
+    out_(QStringLiteral("filedialog: ") + title + QStringLiteral(" | ") + proposed);
+    if (answers_.empty())
+        return {};
+    const Answer a = answers_.front();
+    answers_.pop_front();
+    switch (a.kind) {
+    case Answer::Text:
+        return a.text;
+    case Answer::Default:
+        return proposed;
+    default:
+        return {};
+    }
+}
+
+bool ScriptDriver::question(const QString&, const QString& text)
+{
+    out_(QStringLiteral("question: ") + text);
+    if (answers_.empty())
+        return false;
+    const Answer a = answers_.front();
+    answers_.pop_front();
+    if (a.kind == Answer::Default)
+        return true;
+    const QString t = a.text.trimmed().toLower();
+    return a.kind == Answer::Text &&
+           (t == QStringLiteral("sì") || t == QLatin1String("si") || t == QLatin1String("yes"));
 }
 
 void ScriptDriver::popupMenu(MenuEntry& menu)

@@ -57,6 +57,13 @@ public:
     QString inputBox(const QString& title, const QString& prompt,
                      const QString& defaultText) override;
     void popupMenu(MenuEntry& menu) override;
+    // A file dialog prints `filedialog: TITLE | PROPOSED` and takes the next answer as an
+    // input box does (`accept`: the name proposed). A question prints `question: TEXT`;
+    // `accept`, or an answer "sì" (or "si", "yes"), says Sì; anything else, or no answer
+    // queued, says No.
+    QString fileDialog(const QString& title, const QString& proposed, const QString& filter,
+                       bool save) override;
+    bool question(const QString& title, const QString& text) override;
 
     // The commands a script knows, one a line with its arguments and what it stands for.
     static QString commandList();

@@ -106,17 +106,31 @@ Snapshot Snapshot::isolated() const
     s.steps = steps;
     s.settings = own(settings);
     s.boxes = own(boxes);
+    for (auto it = histories.begin(); it != histories.end(); ++it)
+        s.histories.insert(
+            own(it.key()),
+            ViewHistory{QList<View>(it->views.begin(), it->views.end()), it->current});
     return s;
 }
 
 QJsonObject Snapshot::toJson() const
 {
+    const auto view = [](const View& v) {
+        return QJsonObject{{"xmin", number(v.xmin)},
+                           {"xmax", number(v.xmax)},
+                           {"ymin", number(v.ymin)},
+                           {"ymax", number(v.ymax)}};
+    };
     QJsonObject views_;
     for (auto it = views.begin(); it != views.end(); ++it)
-        views_.insert(it.key(), QJsonObject{{"xmin", number(it->xmin)},
-                                            {"xmax", number(it->xmax)},
-                                            {"ymin", number(it->ymin)},
-                                            {"ymax", number(it->ymax)}});
+        views_.insert(it.key(), view(*it));
+    QJsonObject histories_;
+    for (auto it = histories.begin(); it != histories.end(); ++it) {
+        QJsonArray walked;
+        for (const View& v : it->views)
+            walked.append(view(v));
+        histories_.insert(it.key(), QJsonObject{{"viste", walked}, {"attuale", it->current}});
+    }
     QJsonArray start_;
     for (double v : start)
         start_.append(number(v));
@@ -133,7 +147,8 @@ QJsonObject Snapshot::toJson() const
                        {"transitorio", number(transient)},
                        {"passi", QString::number(steps)},
                        {"impostazioni", numbersObject(settings)},
-                       {"caselle", boxes_}};
+                       {"caselle", boxes_},
+                       {"storie", histories_}};
 }
 
 QByteArray Snapshot::toJsonText() const { return QJsonDocument(toJson()).toJson(); }
@@ -155,18 +170,39 @@ std::optional<Snapshot> Snapshot::fromJson(const QJsonObject& json, QString* err
     s.program = json.value("programma").toString();
     s.version = json.value("versione").toString();
     s.parameters = r.numbers(json, "parametri");
+    const auto view = [&r](const QJsonValue& value, const QString& where) -> std::optional<View> {
+        if (!value.isObject()) {
+            r.fail(QStringLiteral("la vista «%1» non è un oggetto").arg(where));
+            return std::nullopt;
+        }
+        const QJsonObject v = value.toObject();
+        return View{
+            r.number(v.value("xmin"), where + ".xmin"), r.number(v.value("xmax"), where + ".xmax"),
+            r.number(v.value("ymin"), where + ".ymin"), r.number(v.value("ymax"), where + ".ymax")};
+    };
     const QJsonObject views = r.object(json, "viste");
-    for (auto it = views.begin(); it != views.end(); ++it) {
-        if (!it->isObject()) {
-            r.fail(QStringLiteral("la vista «%1» non è un oggetto").arg(it.key()));
+    for (auto it = views.begin(); it != views.end(); ++it)
+        if (const std::optional<View> v = view(*it, it.key()))
+            s.views.insert(it.key(), *v);
+    // Layout 2: the exploring windows' views; a text of layout 1 has none.
+    const QJsonObject histories = r.object(json, "storie");
+    for (auto it = histories.begin(); it != histories.end(); ++it) {
+        const QJsonObject h = it->toObject();
+        const QJsonValue walked = h.value("viste"), current = h.value("attuale");
+        if (!it->isObject() || !walked.isArray() || walked.toArray().isEmpty() ||
+            !current.isDouble() || current.toDouble() != std::floor(current.toDouble()) ||
+            current.toDouble() < 0 || current.toDouble() >= walked.toArray().size()) {
+            r.fail(QStringLiteral("la storia delle viste «%1» non è valida").arg(it.key()));
             continue;
         }
-        const QJsonObject v = it->toObject();
-        const QString where = "viste." + it.key() + '.';
-        s.views.insert(it.key(), View{r.number(v.value("xmin"), where + "xmin"),
-                                      r.number(v.value("xmax"), where + "xmax"),
-                                      r.number(v.value("ymin"), where + "ymin"),
-                                      r.number(v.value("ymax"), where + "ymax")});
+        ViewHistory history;
+        history.current = current.toInt();
+        const QJsonArray list = walked.toArray();
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (const std::optional<View> v =
+                    view(list[i], QStringLiteral("storie.%1.%2").arg(it.key()).arg(i)))
+                history.views.append(*v);
+        s.histories.insert(it.key(), history);
     }
     const QJsonValue start = json.value("inizio");
     if (!start.isUndefined() && !start.isArray())

@@ -2,9 +2,10 @@
 
 // What defines what the student sees in a program, as one value: the program, the map's
 // parameters, the views' ranges, the start point, the transient, the step count, the
-// program's own settings and the texts of its panel's boxes. Computations run on a
-// snapshot, never on a program's live state; a snapshot is written to and read from
-// JSON, whose "formato" field says which layout of the fields it follows.
+// program's own settings, the texts of its panel's boxes and the views its exploring
+// windows walked. Computations run on a snapshot, never on a program's live state; a
+// snapshot is written to and read from JSON, whose "formato" field says which layout of
+// the fields it follows: 1 without the exploring windows' views, 2 with them.
 
 #include "view.h"
 
@@ -18,19 +19,29 @@
 
 namespace lab {
 
-struct Snapshot {
-    // The layout of the JSON text written now; a text of a later layout is refused.
-    static constexpr int formatVersion = 1;
+// The views an exploring window walked, in order, and the one it shows.
+struct ViewHistory {
+    QList<View> views;
+    int current = 0;
 
-    QString program;                  // the program's name: "planix", "varek2", ...
-    QString version;                  // the program's version, as --version gives it
-    QMap<QString, double> parameters; // the map's parameters by their classic names
-    QMap<QString, View> views;        // each plot's ranges, by the window's name
-    QList<double> start;              // the start point: x, or x and y
-    double transient = 0.0;           // the transient, in steps
-    qint64 steps = 0;                 // the step count: the counter, or the orbit's length
-    QMap<QString, double> settings;   // the program's own settings (a sweep's, shapes')
-    QMap<QString, QString> boxes;     // the panel's box texts, by the box's name
+    friend bool operator==(const ViewHistory&, const ViewHistory&) = default;
+};
+
+struct Snapshot {
+    // The layout of the JSON text written now; a text of a later layout is refused, one
+    // of an earlier layout read as far as it goes.
+    static constexpr int formatVersion = 2;
+
+    QString program;                      // the program's name: "planix", "varek2", ...
+    QString version;                      // the program's version, as --version gives it
+    QMap<QString, double> parameters;     // the map's parameters by their classic names
+    QMap<QString, View> views;            // each plot's ranges, by the window's name
+    QList<double> start;                  // the start point: x, or x and y
+    double transient = 0.0;               // the transient, in steps
+    qint64 steps = 0;                     // the step count: the counter, or the orbit's length
+    QMap<QString, double> settings;       // the program's own settings (a sweep's, shapes')
+    QMap<QString, QString> boxes;         // the panel's box texts, by the box's name
+    QMap<QString, ViewHistory> histories; // the exploring windows' views, by the window's name
 
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 

@@ -151,6 +151,7 @@ void Explorer::itera()
     for (Form* window : program_.orbitWindows())
         undo.keep(*window);
     rules::undoIfFails(undo, [this] { step(); });
+    orbitRecord.add(s.iterazione, s.xnuova);
 }
 
 void Explorer::step()
@@ -215,6 +216,8 @@ void Explorer::startPointChanged()
 void Explorer::runTransient()
 {
     statolinea& s = stato;
+    // Whether it ends or fails, the orbit starts again where it leaves the point.
+    const auto restart = qScopeGuard([&] { orbitRecord.restart(s.iterazione, s.xvecchia); });
     const auto run = [&](std::int16_t k) {
         Orbit orbit{s.xvecchia};
         const auto keep = qScopeGuard([&] {

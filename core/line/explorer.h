@@ -11,6 +11,8 @@
 #include "orbit.h"
 #include "statolinea.h"
 
+#include "explorer/orbitrecord.h"
+
 #include "display/design.h"
 #include "display/runtime.h"
 #include "display/surface.h"
@@ -101,6 +103,8 @@ public:
     display::Form& xvst;
     const PanelControls controls;
     statolinea stato;
+    // The orbit since the start point, a Reset or the transient last set it going.
+    explorers::OrbitRecord orbitRecord;
 
     void preparagrafici();
     void disegnagrafico();

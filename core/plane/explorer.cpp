@@ -176,6 +176,7 @@ void Explorer::itera()
     for (Form* window : program_.ownWindows())
         undo.keep(*window);
     rules::undoIfFails(undo, [this] { step(); });
+    orbitRecord.add(s.iterazione, s.xnuova, s.ynuova);
 }
 
 void Explorer::step()
@@ -301,6 +302,9 @@ void Explorer::startPointChanged(bool xAxis)
 void Explorer::runTransient()
 {
     statopiano& s = stato;
+    // Whether it ends or fails, the orbit starts again where it leaves the point.
+    const auto restart =
+        qScopeGuard([&] { orbitRecord.restart(s.iterazione, s.xvecchia, s.yvecchia); });
     rules::runTransient(controls.Transitorio, s.iterazione, [&](std::int16_t k) {
         Orbit orbit{{s.xvecchia, s.yvecchia}};
         const auto keep = qScopeGuard([&] {

@@ -9,6 +9,8 @@
 #include "orbit.h"
 #include "statopiano.h"
 
+#include "explorer/orbitrecord.h"
+
 #include "display/design.h"
 #include "display/runtime.h"
 
@@ -120,6 +122,8 @@ public:
     display::Form& yvst;
     const PanelControls controls;
     statopiano stato;
+    // The orbit since the start point, a Reset or the transient last set it going.
+    explorers::OrbitRecord orbitRecord;
 
     // Steps 1-4 of the defaults: map name, ranges, time window and start point.
     void writeCommonDefaults(const CommonDefaults& d);

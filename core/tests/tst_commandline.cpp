@@ -20,17 +20,29 @@ private slots:
         // every script command and the folder of the example scripts: built here, the
         // source's.
         const QString examples = QStringLiteral(EXAMPLES_SOURCE "/planix");
-        const QStringList help{"--script",        "--help",
-                               "--version",       "\nx' = 2·x\n",
-                               "headless",        "set C TEXT",
-                               "type C TEXT",     "back C [N]",
-                               "click C",         "value C N",
-                               "move F X Y",      "press F B X Y",
-                               "answer TEXT",     "accept",
-                               "cancel",          "choose E",
-                               "idle [N]",        "print C",
-                               "pixel F X Y",     "geometry F",
-                               "Example scripts", "\n  " + examples + "\n"};
+        const QStringList help{"--script",
+                               "--help",
+                               "--open",
+                               "--version",
+                               "\nx' = 2·x\n",
+                               "headless",
+                               "set C TEXT",
+                               "type C TEXT",
+                               "back C [N]",
+                               "click C",
+                               "value C N",
+                               "move F X Y",
+                               "press F B X Y",
+                               "answer TEXT",
+                               "accept",
+                               "cancel",
+                               "choose E",
+                               "idle [N]",
+                               "print C",
+                               "pixel F X Y",
+                               "geometry F",
+                               "Example scripts",
+                               "\n  " + examples + "\n"};
         QTest::newRow("--help") << QStringList{"--help"} << QByteArray() << 0 << help
                                 << QStringList();
         QTest::newRow("-h") << QStringList{"-h"} << QByteArray() << 0 << help << QStringList();
@@ -44,6 +56,11 @@ private slots:
         QTest::newRow("--script=FILE form")
             << QStringList{"--script=-"} << QByteArray("print casella\n") << 0
             << QStringList{"casella: uno"} << QStringList();
+        // A program that reads no files says so, and goes on.
+        QTest::newRow("--open on a program that opens no files")
+            << QStringList{"--open", "figura.png", "--script", "-"} << QByteArray("print casella\n")
+            << 0 << QStringList{"error: Questo programma non apre file: «figura.png»\ncasella: uno"}
+            << QStringList();
         QTest::newRow("unknown command in the script")
             << QStringList{"--script", "-"} << QByteArray("salta casella\n") << 2 << QStringList()
             << QStringList{"unknown command salta"};

@@ -1,4 +1,5 @@
 #include "generator.h"
+#include "programs.h"
 
 #include "display/runtime.h"
 
@@ -595,6 +596,14 @@ private:
         };
         if (chance(0.15))
             return QString(300 + below(700), QLatin1Char('n')) + QStringLiteral(".bmp");
+        // The files laid out for "Apri…", and what the menu "Esporta" wrote.
+        if (chance(0.25)) {
+            static const QStringList written{QStringLiteral("riaperto.png"),
+                                             QStringLiteral("riaperto.csv"),
+                                             QStringLiteral("riaperto.svg")};
+            const QStringList prepared = preparedFiles();
+            return chance(0.7) ? pick(prepared) : pick(written);
+        }
         return pick(paths);
     }
 

@@ -212,6 +212,7 @@ QStringList sessionScript(const ProgramEntry& program, const Options& o, int ses
 
 int worker(const ProgramEntry& program, const Options& o)
 {
+    randominput::writePreparedFiles(program.name);
     Watchdog dog;
     QElapsedTimer sinceProgress;
     sinceProgress.start();
@@ -263,6 +264,7 @@ int replay(const ProgramEntry& program, const Options& o)
     QFile file(o.replay);
     if (!file.open(QIODevice::ReadOnly))
         return 2;
+    randominput::writePreparedFiles(program.name);
     Watchdog dog;
     const QString script = QString::fromUtf8(file.readAll());
     QString why;

@@ -8,6 +8,15 @@
 #include "varek.h"
 #include "voltaro.h"
 
+#include "esporta/formats.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+
 #include <memory>
 
 namespace randominput {
@@ -100,24 +109,52 @@ const QStringList voltaroScenarios{
 
 #undef VOLTARO_PICK
 
+// Every program's menu "Esporta": pictures and data written and opened again, the picture
+// copied, and the files the worker lays out beside the sessions (preparedFiles) offered
+// to "Apri…": damaged, foreign, of another program, with values a box refuses.
+QStringList withEsporta(QStringList scenarios, const QString& step = QStringLiteral("next"))
+{
+    scenarios << QStringLiteral("answer riaperto.png\naccept\nclick esportapng\n"
+                                "answer riaperto.png\nclick apri")
+              << QStringLiteral("answer riaperto.svg\naccept\nclick esportasvg\naccept\nclick apri")
+              << QStringLiteral("answer riaperto.csv\naccept\nclick esportacsv\n"
+                                "answer riaperto.csv\nclick apri")
+              << QStringLiteral("click copia")
+              << QStringLiteral("click %1\nclick %1\naccept\nclick esportapng\naccept\nclick apri")
+                     .arg(step);
+    for (const QString& file : preparedFiles())
+        scenarios << QStringLiteral("answer %1\nclick apri").arg(file);
+    return scenarios;
+}
+
 } // namespace
+
+QStringList preparedFiles()
+{
+    return {QStringLiteral("danneggiato.png"), QStringLiteral("estraneo.png"),
+            QStringLiteral("altro.png"),       QStringLiteral("rifiutato.png"),
+            QStringLiteral("intero.png"),      QStringLiteral("troncato.svg"),
+            QStringLiteral("troncato.csv"),    QStringLiteral("vuoto.png")};
+}
 
 const std::vector<ProgramEntry>& programs()
 {
     static const std::vector<ProgramEntry> table{
-        {QStringLiteral("planix"), planix::title, factory<planix::Planix>(), {}},
-        {QStringLiteral("pairex"), pairex::title, factory<pairex::Pairex>(), {}},
-        {QStringLiteral("slopex"), slopex::title, factory<slopex::Slopex>(), {}},
-        {QStringLiteral("parvola"), parvola::title, factory<parvola::Parvola>(), parvolaScenarios},
-        {QStringLiteral("voltaro"), voltaro::title, factory<voltaro::Voltaro>(), voltaroScenarios},
+        {QStringLiteral("planix"), planix::title, factory<planix::Planix>(), withEsporta({})},
+        {QStringLiteral("pairex"), pairex::title, factory<pairex::Pairex>(), withEsporta({})},
+        {QStringLiteral("slopex"), slopex::title, factory<slopex::Slopex>(), withEsporta({})},
+        {QStringLiteral("parvola"), parvola::title, factory<parvola::Parvola>(),
+         withEsporta(parvolaScenarios)},
+        {QStringLiteral("voltaro"), voltaro::title, factory<voltaro::Voltaro>(),
+         withEsporta(voltaroScenarios, QStringLiteral("Command1"))},
         {QStringLiteral("varek"), varek::builds[0].title, varekFactory(varek::builds[0]),
-         varekScenarios},
+         withEsporta(varekScenarios)},
         {QStringLiteral("varek1"), varek::builds[1].title, varekFactory(varek::builds[1]),
-         varekScenarios},
+         withEsporta(varekScenarios)},
         {QStringLiteral("varek2"), varek::builds[2].title, varekFactory(varek::builds[2]),
-         varekScenarios},
+         withEsporta(varekScenarios)},
         {QStringLiteral("varek3"), varek::builds[3].title, varekFactory(varek::builds[3]),
-         varekScenarios},
+         withEsporta(varekScenarios)},
     };
     return table;
 }
@@ -128,6 +165,52 @@ const ProgramEntry* findProgram(const QString& name)
         if (p.name == name)
             return &p;
     return nullptr;
+}
+
+void writePreparedFiles(const QString& name)
+{
+    const auto snapshot = [](const QString& program, const QJsonObject& boxes) {
+        return QJsonDocument(
+                   QJsonObject{
+                       {"formato", 1}, {"programma", program}, {"passi", "3"}, {"caselle", boxes}})
+            .toJson();
+    };
+    const auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    };
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QByteArray whole = esporta::pngFile(image, snapshot(name, {}), name);
+    write(QStringLiteral("intero.png"), whole);
+    write(QStringLiteral("danneggiato.png"), whole.left(whole.size() * 2 / 3));
+    QByteArray foreign;
+    {
+        QBuffer buffer(&foreign);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    write(QStringLiteral("estraneo.png"), foreign);
+    const QString other =
+        name == QLatin1String("pairex") ? QStringLiteral("planix") : QStringLiteral("pairex");
+    write(QStringLiteral("altro.png"), esporta::pngFile(image, snapshot(other, {}), other));
+    write(QStringLiteral("rifiutato.png"),
+          esporta::pngFile(image,
+                           snapshot(name, {{"Transitorio", "99999"},
+                                           {"effek", "-32768"},
+                                           {"TextX0", "uno"},
+                                           {"xmi", "1e400"}}),
+                           name));
+    const QByteArray svg = esporta::svgFile(
+        QSize(40, 30), [](QPainter&) {}, snapshot(name, {}), name);
+    write(QStringLiteral("troncato.svg"), svg.left(svg.size() - 20));
+    esporta::Table table;
+    table.what = name;
+    table.columns = QStringList{QStringLiteral("passo"), QStringLiteral("x")};
+    const QByteArray csv = esporta::csvFile(table, snapshot(name, {}));
+    write(QStringLiteral("troncato.csv"), csv.left(csv.size() / 2));
+    write(QStringLiteral("vuoto.png"), QByteArray());
 }
 
 } // namespace randominput

@@ -23,6 +23,14 @@ struct ProgramEntry {
 };
 
 const std::vector<ProgramEntry>& programs();
+
+// The files a worker lays out in its folder before the sessions, which the scenarios and
+// the answers of file dialogs offer to "Apri…" (see writePreparedFiles).
+QStringList preparedFiles();
+// Writes them for the program `name`: a whole export of its own, the same cut short, a
+// picture the suite did not write, one of another program, one whose snapshot holds
+// values the boxes refuse, an SVG and a CSV cut short, an empty file.
+void writePreparedFiles(const QString& name);
 const ProgramEntry* findProgram(const QString& name);
 
 } // namespace randominput

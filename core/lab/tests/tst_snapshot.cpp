@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <bit>
@@ -30,6 +31,8 @@ Snapshot planix()
     s.transient = 0;
     s.steps = 3;
     s.boxes = {{"para11", "0,5"}, {"xstart", "4"}, {"Transitorio", "0"}, {"tma", ""}};
+    s.histories = {{"esplorabif", {{{2.5, 4, 0, 1}, {3.5, 4, 0, 1}, {3.8, 3.9, 0.4, 0.6}}, 1}},
+                   {"ritratto", {{{-10, 10, -10, 10}}, 0}}};
     return s;
 }
 
@@ -112,6 +115,7 @@ private slots:
         QVERIFY(sameBits(back->transient, snapshot.transient));
         QCOMPARE(back->steps, snapshot.steps);
         QCOMPARE(back->boxes, snapshot.boxes);
+        QCOMPARE(back->histories, snapshot.histories);
         // And once more: the text it writes is the same.
         QCOMPARE(back->toJsonText(), text);
     }
@@ -139,6 +143,26 @@ private slots:
                  10.0);
         QCOMPARE(o.value("caselle").toObject().value("para11").toString(), QString("0,5"));
         QCOMPARE(o.value("passi").toString(), QString("3"));
+        const QJsonObject bif = o.value("storie").toObject().value("esplorabif").toObject();
+        QCOMPARE(bif.value("attuale").toInt(), 1);
+        QCOMPARE(bif.value("viste").toArray().at(2).toObject().value("xmin").toDouble(), 3.8);
+    }
+
+    // A text of the first layout, which had no exploring windows' views, reads whole.
+    void firstLayout()
+    {
+        const QByteArray text = R"({"formato": 1, "programma": "planix", "versione": "1.0.0",
+            "parametri": {"a11": 0.5}, "viste": {"pianoxy": {"xmin": -10, "xmax": 10,
+            "ymin": -10, "ymax": 10}}, "inizio": [4, 9], "transitorio": 0, "passi": "3",
+            "impostazioni": {}, "caselle": {"xstart": "4"}})";
+        QString error;
+        const std::optional<Snapshot> s = Snapshot::fromJsonText(text, &error);
+        QVERIFY2(s, qPrintable(error));
+        QCOMPARE(s->parameters.value("a11"), 0.5);
+        QCOMPARE(s->views.value("pianoxy").xmax, 10.0);
+        QCOMPARE(s->steps, qint64(3));
+        QCOMPARE(s->boxes.value("xstart"), QString("4"));
+        QVERIFY(s->histories.isEmpty());
     }
 
     void refused_data()
@@ -153,8 +177,17 @@ private slots:
         QTest::newRow("layout as text")
             << QByteArray("{\"formato\": \"1\", \"programma\": \"planix\"}")
             << "manca il campo «formato»";
-        QTest::newRow("newer layout") << QByteArray("{\"formato\": 2, \"programma\": \"planix\"}")
-                                      << "formato 2 più recente di questo programma (1)";
+        QTest::newRow("newer layout") << QByteArray("{\"formato\": 3, \"programma\": \"planix\"}")
+                                      << "formato 3 più recente di questo programma (2)";
+        QTest::newRow("a history with no views")
+            << QByteArray("{\"formato\": 2, \"programma\": \"planix\", \"storie\": "
+                          "{\"ritratto\": {\"viste\": [], \"attuale\": 0}}}")
+            << "la storia delle viste «ritratto» non è valida";
+        QTest::newRow("a history's view beyond its end")
+            << QByteArray("{\"formato\": 2, \"programma\": \"planix\", \"storie\": "
+                          "{\"ritratto\": {\"viste\": [{\"xmin\": 0, \"xmax\": 1, \"ymin\": 0, "
+                          "\"ymax\": 1}], \"attuale\": 1}}}")
+            << "la storia delle viste «ritratto» non è valida";
         QTest::newRow("no program")
             << QByteArray("{\"formato\": 1}") << "manca il campo «programma»";
         QTest::newRow("parameter as text")

@@ -1,0 +1,445 @@
+#include "esporta.h"
+
+#include "analisi/analisi.h"
+#include "display/controls.h"
+#include "display/errors.h"
+#include "display/form.h"
+#include "display/runtime.h"
+#include "labwindows/finestracicli.h"
+#include "labwindows/finestralyapunov.h"
+#include "labwindows/plotview.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPainter>
+#include <QShortcut>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace esporta {
+
+namespace {
+
+QString pngFilter() { return QStringLiteral("Immagini PNG (*.png)"); }
+QString svgFilter() { return QStringLiteral("Disegni SVG (*.svg)"); }
+QString csvFilter() { return QStringLiteral("Dati CSV (*.csv)"); }
+QString openFilter()
+{
+    return QStringLiteral("File del laboratorio (*.png *.svg *.csv);;Tutti i file (*)");
+}
+
+const QString checkBoxPrefix = QStringLiteral("spunta.");
+
+} // namespace
+
+// Sees which window the student uses: a press of the pointer, a wheel or a key over it,
+// a window of Qt's widgets opened. A window brought forward says nothing: windows come
+// forward as the program shows them (a designed plot window at every Reset), not only
+// as the student picks one; nor does a designed plot window's showing.
+class Esporta::Tracker : public QObject {
+public:
+    explicit Tracker(Esporta& owner) : owner_(owner)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+        case QEvent::Show:
+            break;
+        default:
+            return false;
+        }
+        const auto* widget = qobject_cast<QWidget*>(receiver);
+        if (!widget)
+            return false;
+        if (event->type() == QEvent::Show) {
+            if (!widget->isWindow())
+                return false;
+            for (const auto& e : owner_.entries_)
+                if (e->top == widget && e->source.form)
+                    return false;
+        }
+        owner_.use(widget->window());
+        return false;
+    }
+
+private:
+    Esporta& owner_;
+};
+
+display::MenuDesign menu()
+{
+    return {QStringLiteral("esporta"),
+            QStringLiteral("Esporta"),
+            {{QStringLiteral("esportapng"), QStringLiteral("Immagine PNG…")},
+             {QStringLiteral("esportasvg"), QStringLiteral("Immagine SVG…")},
+             {QStringLiteral("esportacsv"), QStringLiteral("Dati CSV…")},
+             {QStringLiteral("copia"), QStringLiteral("Copia")},
+             {QStringLiteral("apri"), QStringLiteral("Apri…")}}};
+}
+
+Esporta::Esporta(Program program)
+    : program_(std::move(program)), tracker_(std::make_unique<Tracker>(*this))
+{
+    display::Form& panel = program_.panel;
+    panel.wire<display::MenuEntry>(QStringLiteral("esportapng")).onClick = [this] { exportPng(); };
+    panel.wire<display::MenuEntry>(QStringLiteral("esportasvg")).onClick = [this] { exportSvg(); };
+    panel.wire<display::MenuEntry>(QStringLiteral("esportacsv")).onClick = [this] { exportCsv(); };
+    panel.wire<display::MenuEntry>(QStringLiteral("copia")).onClick = [this] { copy(); };
+    panel.wire<display::MenuEntry>(QStringLiteral("apri")).onClick = [this] {
+        const QString path =
+            program_.runtime.fileDialog(QStringLiteral("Apri"), lastWritten_, openFilter(), false);
+        if (!path.isEmpty())
+            open(path);
+    };
+    program_.runtime.setOpener([this](const QString& path) { open(path); });
+}
+
+// The windows outlive the menu: nothing of theirs reaches it once it has gone.
+Esporta::~Esporta()
+{
+    program_.runtime.setOpener(nullptr);
+    for (const auto& e : entries_) {
+        delete e->shortcut.data();
+        if (e->source.form)
+            e->source.form->onMouseDown = e->formMouseDown;
+    }
+}
+
+void Esporta::add(Source source)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->source = std::move(source);
+    Source& s = entry->source;
+    QWidget* top = s.form ? s.form->window() : s.window;
+    entry->top = top;
+    // A script presses the pointer on a designed window through the form itself.
+    if (display::Form* form = s.form) {
+        auto before = form->onMouseDown;
+        entry->formMouseDown = before;
+        form->onMouseDown = [this, form, before](int button, double x, double y) {
+            use(form->window());
+            if (before)
+                before(button, x, y);
+        };
+    }
+    if (top && s.picture) {
+        auto* shortcut = new QShortcut(QKeySequence::Copy, top);
+        entry->shortcut = shortcut;
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, top, [this, top] {
+            program_.runtime.raise([&] {
+                use(top);
+                if (const Source* now = pictureSource())
+                    copyPicture(*now);
+            });
+        });
+    }
+    entries_.push_back(std::move(entry));
+}
+
+void Esporta::use(const QWidget* window)
+{
+    const auto it = std::find_if(entries_.begin(), entries_.end(),
+                                 [window](const auto& e) { return e->top && e->top == window; });
+    if (it == entries_.end() || it == entries_.begin())
+        return;
+    std::rotate(entries_.begin(), it, it + 1);
+}
+
+const Source* Esporta::pictureSource() const
+{
+    for (const auto& e : entries_)
+        if (e->top && e->source.picture)
+            return &e->source;
+    return nullptr;
+}
+
+const Source* Esporta::tableSource() const
+{
+    for (const auto& e : entries_)
+        if (e->top && e->source.table)
+            return &e->source;
+    return nullptr;
+}
+
+lab::Snapshot Esporta::snapshot() const
+{
+    lab::Snapshot s = program_.snapshot();
+    for (const auto& control : program_.panel.controls())
+        if (const auto* box = dynamic_cast<const display::CheckBox*>(control.get()))
+            s.settings.insert(checkBoxPrefix + box->name(), box->value());
+    for (const auto& e : entries_)
+        if (e->top && e->source.addState)
+            e->source.addState(s);
+    return s;
+}
+
+QString Esporta::titleOf(const Source& source) const
+{
+    const QString window = source.form ? source.form->caption() : source.window->windowTitle();
+    return program_.name + QStringLiteral(": ") + window;
+}
+
+QString Esporta::chooseFile(const QString& title, const QString& extension, const QString& filter)
+{
+    display::Runtime& rt = program_.runtime;
+    // The program's name and the first count whose file is not there yet.
+    const QDir folder(folder_.isEmpty() ? QDir::currentPath() : folder_);
+    QString proposed;
+    for (int n = 1;; ++n) {
+        proposed = QStringLiteral("%1-%2.%3").arg(program_.name).arg(n).arg(extension);
+        if (!folder.exists(proposed) || n == 1000000)
+            break;
+    }
+    if (!folder_.isEmpty())
+        proposed = folder.filePath(proposed);
+    QString path = rt.fileDialog(title, proposed, filter, true);
+    if (path.isEmpty())
+        return {};
+    // A folder named is no file's name, even with the extension added.
+    if (path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir())
+        throw display::RuntimeError(display::RuntimeError::FileAccess,
+                                    QStringLiteral("«%1» è una cartella").arg(path));
+    if (!path.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
+        path += QLatin1Char('.') + extension;
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw display::RuntimeError(display::RuntimeError::FileAccess,
+                                    QStringLiteral("«%1» è una cartella").arg(path));
+    if (info.exists() &&
+        !rt.question(QStringLiteral("Il file «%1» esiste già. Sostituirlo?").arg(path)))
+        return {};
+    return path;
+}
+
+void Esporta::write(const QString& path, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        throw display::RuntimeError(display::RuntimeError::FileAccess,
+                                    QStringLiteral("«%1»: il contenuto non si compone").arg(path));
+    const QString why = writeAtomically(path, bytes);
+    if (!why.isEmpty())
+        throw display::RuntimeError(display::RuntimeError::FileAccess,
+                                    QStringLiteral("«%1»: %2").arg(path, why));
+    folder_ = QFileInfo(path).absolutePath();
+    lastWritten_ = path;
+}
+
+void Esporta::exportPng()
+{
+    const Source* source = pictureSource();
+    if (!source)
+        return;
+    const QString path =
+        chooseFile(QStringLiteral("Esporta immagine PNG"), QStringLiteral("png"), pngFilter());
+    if (path.isEmpty())
+        return;
+    QImage image = source->picture();
+    if (source->render) {
+        // A window that computes its picture makes it afresh at a larger width.
+        const int shown = image.width();
+        const QString answer =
+            program_.runtime.inputBox(QStringLiteral("Larghezza dell'immagine in pixel, da %1 a %2")
+                                          .arg(shown)
+                                          .arg(largestWidth),
+                                      QString(), QString::number(shown));
+        if (answer.isEmpty())
+            return;
+        bool whole = false;
+        const int width = answer.trimmed().toInt(&whole);
+        if (!whole || width < shown || width > largestWidth)
+            throw display::RuntimeError(
+                display::RuntimeError::InvalidArgument,
+                QStringLiteral("larghezza da %1 a %2 pixel").arg(shown).arg(largestWidth));
+        if (width > shown)
+            image = source->render(width);
+        if (image.isNull())
+            throw display::RuntimeError(display::RuntimeError::InvalidArgument,
+                                        QStringLiteral("l'immagine non si può calcolare"));
+    }
+    write(path, pngFile(image, snapshot().toJsonText(), titleOf(*source)));
+}
+
+void Esporta::exportSvg()
+{
+    const Source* source = pictureSource();
+    if (!source)
+        return;
+    const QString path =
+        chooseFile(QStringLiteral("Esporta immagine SVG"), QStringLiteral("svg"), svgFilter());
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    if (source->drawing) {
+        const QSize size = source->drawingSize();
+        bytes = svgFile(
+            size, [&](QPainter& painter) { source->drawing(painter, size); },
+            snapshot().toJsonText(), titleOf(*source));
+    } else {
+        // A picture of pixels only: the drawing holds it whole, pixel for pixel.
+        const QImage image = source->picture();
+        const QSize size = image.deviceIndependentSize().toSize();
+        bytes = svgFile(
+            size, [&](QPainter& painter) { painter.drawImage(QRect(QPoint(0, 0), size), image); },
+            snapshot().toJsonText(), titleOf(*source));
+    }
+    write(path, bytes);
+}
+
+void Esporta::exportCsv()
+{
+    const Source* source = tableSource();
+    if (!source)
+        return;
+    const QString path =
+        chooseFile(QStringLiteral("Esporta dati CSV"), QStringLiteral("csv"), csvFilter());
+    if (path.isEmpty())
+        return;
+    const lab::Snapshot s = snapshot();
+    Table table = source->table();
+    table.what = QStringLiteral("%1 %2: %3").arg(s.program, s.version, table.what);
+    write(path, csvFile(table, s.toJsonText()));
+}
+
+void Esporta::copy()
+{
+    if (const Source* source = pictureSource())
+        copyPicture(*source);
+}
+
+void Esporta::copyPicture(const Source& source)
+{
+    const QImage image = source.picture();
+    auto* data = new QMimeData;
+    data->setImageData(image);
+    // The PNG with its snapshot too, for whoever takes the picture as a file.
+    data->setData(QStringLiteral("image/png"),
+                  pngFile(image, snapshot().toJsonText(), titleOf(source)));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QString Esporta::refusalOfCheckBoxes(const lab::Snapshot& s) const
+{
+    for (auto it = s.settings.begin(); it != s.settings.end(); ++it) {
+        if (!it.key().startsWith(checkBoxPrefix))
+            continue;
+        const QString name = it.key().mid(checkBoxPrefix.size());
+        if (!dynamic_cast<display::CheckBox*>(program_.panel.findControl(name)))
+            continue;
+        if (it.value() != 0.0 && it.value() != 1.0)
+            return QStringLiteral("la casella «%1» non può valere %2")
+                .arg(name, QString::number(it.value()));
+    }
+    return {};
+}
+
+void Esporta::applyCheckBoxes(const lab::Snapshot& s)
+{
+    for (auto it = s.settings.begin(); it != s.settings.end(); ++it) {
+        if (!it.key().startsWith(checkBoxPrefix))
+            continue;
+        auto* box = dynamic_cast<display::CheckBox*>(
+            program_.panel.findControl(it.key().mid(checkBoxPrefix.size())));
+        const int value = int(it.value());
+        if (box && box->value() != value)
+            program_.runtime.raise([box, value] { box->setValue(value); });
+    }
+}
+
+void Esporta::open(const QString& path)
+{
+    display::Runtime& rt = program_.runtime;
+    const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+    const auto cannot = [&](const QString& why) {
+        rt.errorBox(QStringLiteral("Impossibile aprire «%1»: %2").arg(name, why));
+    };
+    const ReadBack file = readFile(path);
+    if (!file.error.isEmpty())
+        return cannot(file.error);
+    QString error;
+    const std::optional<lab::Snapshot> s = lab::Snapshot::fromJsonText(file.json, &error);
+    if (!s)
+        return cannot(QStringLiteral("l'istantanea che contiene non si legge (%1)").arg(error));
+    if (s->program.isEmpty())
+        return cannot(QStringLiteral("l'istantanea non dice di quale programma è"));
+    if (s->program != program_.name)
+        return cannot(QStringLiteral("è un file di %1, non di %2: si apre con %1")
+                          .arg(s->program, program_.name));
+    QString why = refusalOfCheckBoxes(*s);
+    if (why.isEmpty() && program_.refusal)
+        why = program_.refusal(*s);
+    if (!why.isEmpty())
+        return cannot(why);
+    applyCheckBoxes(*s);
+    program_.apply(*s);
+    // Taken first: a window opened meanwhile becomes the one used last, and reorders them.
+    std::vector<Source*> sources;
+    for (const auto& e : entries_)
+        if (e->top && e->source.applyState)
+            sources.push_back(&e->source);
+    for (Source* source : sources)
+        source->applyState(*s);
+}
+
+void addAnalysis(Esporta& esporta, const analisi::Analisi& analisi, bool planeMap)
+{
+    labwindows::FinestraLyapunov& lyapunov = analisi.lyapunovWindow();
+    labwindows::PlotView* plot = lyapunov.grafico();
+    Source exponents;
+    exponents.window = &lyapunov;
+    exponents.picture = [plot] { return plot->picture(plot->devicePixelRatioF()); };
+    exponents.drawingSize = [plot] { return plot->size(); };
+    exponents.drawing = [plot](QPainter& painter, QSize size) {
+        painter.setFont(plot->font());
+        labwindows::paintPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), plot->content(),
+                              plot->style());
+    };
+    exponents.table = [plot, planeMap] {
+        Table t;
+        t.what = QStringLiteral("stima degli esponenti di Lyapunov passo per passo");
+        t.columns = planeMap ? QStringList{QStringLiteral("passo"), QStringLiteral("lambda1"),
+                                           QStringLiteral("lambda2")}
+                             : QStringList{QStringLiteral("passo"), QStringLiteral("lambda")};
+        const auto& lines = plot->content().lines;
+        const std::vector<QPointF> none;
+        const std::vector<QPointF>& first = lines.empty() ? none : lines[0].points;
+        const std::vector<QPointF>& second = lines.size() < 2 ? none : lines[1].points;
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            QStringList row{csvNumber(first[i].x()), csvNumber(first[i].y())};
+            if (planeMap)
+                row << (i < second.size() ? csvNumber(second[i].y()) : QString());
+            t.rows += csvLine(row);
+        }
+        return t;
+    };
+    esporta.add(std::move(exponents));
+
+    const labwindows::FinestraCicli& cicli = analisi.cicli();
+    Source cycles;
+    cycles.window = const_cast<labwindows::FinestraCicli*>(&cicli);
+    cycles.table = [&cicli] {
+        Table t;
+        t.what = QStringLiteral("cicli e stabilità: ") + cicli.status();
+        t.columns = QStringList{QStringLiteral("periodo"), QStringLiteral("punti"),
+                                QStringLiteral("moltiplicatori"), QStringLiteral("tipo")};
+        for (const labwindows::CycleRow& row : cicli.model().rows())
+            t.rows += csvLine({row.periodo, row.punti, row.moltiplicatori, row.tipo});
+        return t;
+    };
+    esporta.add(std::move(cycles));
+}
+
+} // namespace esporta

@@ -1,0 +1,159 @@
+#pragma once
+
+// The menu "Esporta" of every program: the picture of the window last used as PNG or
+// SVG, its data as CSV, the picture to the clipboard ("Copia", and Ctrl+C on any picture
+// window), and "Apri…", which reads such a file back and restores the program as it was
+// when the file was written. Every file carries the program's snapshot (lab::Snapshot)
+// as JSON; see formats.h for where each format keeps it.
+//
+// The windows the menu reaches are its sources: the program's plot windows, the
+// analysis windows, the exploring windows. The one used last (a press of the pointer,
+// a wheel or a key over it; a window of Qt's widgets opened) is the one exported; at
+// start-up, the first source added. An entry that needs what the window used last
+// lacks (the data of a picture that has none, the picture of a table) takes the last
+// used window that has it.
+//
+// File names are proposed from the program's name and a count (the first whose file is
+// not there yet, in the folder of the last file written), and chosen with the
+// runtime's file dialog (which a script answers as it answers an input box); a file that
+// exists is replaced only after a question; every write goes through a temporary file
+// in the same folder (formats.h), and one that fails is the runtime's error, the old file
+// whole.
+//
+// Opening a file checks it whole before it changes anything: a file that is not the
+// suite's, a damaged one, one of another program, or one whose snapshot holds a value a
+// box would refuse shows an Italian error box and leaves the program as it was.
+
+#include "formats.h"
+
+#include "display/design.h"
+#include "lab/snapshot.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class QShortcut;
+class QWidget;
+
+namespace display {
+class Form;
+class Runtime;
+} // namespace display
+
+namespace analisi {
+class Analisi;
+}
+
+namespace esporta {
+
+// The top-level menu "Esporta" (esporta): "Immagine PNG…" (esportapng), "Immagine SVG…"
+// (esportasvg), "Dati CSV…" (esportacsv), "Copia" (copia) and "Apri…" (apri); to follow
+// a panel's own menus.
+display::MenuDesign menu();
+
+// A window the menu reaches.
+struct Source {
+    display::Form* form = nullptr; // a plot window of the program's own
+    QWidget* window = nullptr;     // or a window built from Qt's widgets
+    // Its picture as the window shows it now; none: it has no picture.
+    std::function<QImage()> picture;
+    // Its drawing on a vector device, within `size` logical pixels; none: the SVG holds
+    // the picture as an embedded image.
+    std::function<void(QPainter&, QSize size)> drawing;
+    std::function<QSize()> drawingSize;
+    // Its data; none: it has none of its own.
+    std::function<Table()> table;
+    // Its picture made afresh at a width of `width` pixels, the height in the proportion
+    // shown (an exploring window's: computed again, not scaled); none: only as shown.
+    std::function<QImage(int width)> render;
+    // What it adds to the snapshot a file carries (an exploring window's views), and
+    // takes back from a snapshot once the program has taken its own part.
+    std::function<void(lab::Snapshot&)> addState;
+    std::function<void(const lab::Snapshot&)> applyState;
+};
+
+// The widest picture a window made afresh may be, in pixels.
+inline constexpr int largestWidth = 8000;
+
+// What a program hands over.
+struct Program {
+    display::Runtime& runtime;
+    display::Form& panel; // holds the menu "Esporta"
+    QString name;         // the program's name, as its snapshots give it
+    // The snapshot of the program as it stands.
+    std::function<lab::Snapshot()> snapshot;
+    // Why a snapshot of this program cannot be applied (a value one of its boxes would
+    // refuse, ranges that cannot be drawn), in Italian; empty when it can. Changes
+    // nothing.
+    std::function<QString(const lab::Snapshot&)> refusal;
+    // Applies it: the panel's values as if typed, then the drawing re-run from its start.
+    std::function<void(const lab::Snapshot&)> apply;
+};
+
+class Esporta {
+public:
+    explicit Esporta(Program program);
+    ~Esporta();
+    Esporta(const Esporta&) = delete;
+    Esporta& operator=(const Esporta&) = delete;
+
+    // A window the menu reaches; the first one added is the one used last until another
+    // is used.
+    void add(Source source);
+
+    // "Apri…" on `path`: see above. Runs inside an event.
+    void open(const QString& path);
+
+    // The snapshot a file written now carries: the program's, with the check boxes of its
+    // panel ("spunta.NAME" among the settings, 1 checked).
+    lab::Snapshot snapshot() const;
+
+    // What the entries take now: the window used last that has a picture, or data; null
+    // when there is none.
+    const Source* pictureSource() const;
+    const Source* tableSource() const;
+
+    // The entries' work, as a click on them does it.
+    void exportPng();
+    void exportSvg();
+    void exportCsv();
+    void copy();
+
+private:
+    class Tracker;
+    struct Entry {
+        Source source;
+        QPointer<QWidget> top;        // the window whose use makes it the one used last
+        QPointer<QShortcut> shortcut; // its Ctrl+C
+        std::function<void(int, double, double)> formMouseDown; // a form's own, wrapped
+    };
+
+    void use(const QWidget* window);
+    void copyPicture(const Source& source);
+    // The name to write to, chosen in the file dialog and confirmed where it exists;
+    // empty when the student gives none.
+    QString chooseFile(const QString& title, const QString& extension, const QString& filter);
+    void write(const QString& path, const QByteArray& bytes);
+    QString titleOf(const Source& source) const;
+    QString refusalOfCheckBoxes(const lab::Snapshot& s) const;
+    void applyCheckBoxes(const lab::Snapshot& s);
+
+    Program program_;
+    std::vector<std::unique_ptr<Entry>> entries_; // the one used last first
+    std::unique_ptr<Tracker> tracker_;
+    QString folder_;      // where the last file was written; empty: the working folder
+    QString lastWritten_; // what "Apri…" proposes
+};
+
+// The analysis windows of the menu "Analisi" as sources: the exponents' plot (its
+// picture, its drawing, its series) and the cycles' table (its rows).
+void addAnalysis(Esporta& esporta, const analisi::Analisi& analisi, bool planeMap);
+
+} // namespace esporta

@@ -1,0 +1,518 @@
+// The menu "Esporta" as a student meets it, every program started as a process and
+// driven by a script: a picture exported after one orbit since the Reset, opened in a
+// fresh process (`PROGRAM --open FILE --script S`), gives the same boxes and the same
+// pixels; the CSV holds the steps the panel showed; a damaged file, a file the suite did
+// not write, one of another program, one with a value a box refuses or of a later
+// format is refused with an Italian error box and changes nothing, from the command line
+// and from "Apri…"; a folder that refuses the write leaves the old file whole; a file
+// that exists is replaced only after a question.
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <grp.h>
+#include <unistd.h>
+
+namespace {
+
+QMap<QString, QString> programPaths()
+{
+    QMap<QString, QString> paths;
+    for (const QString& entry : QString::fromUtf8(PROGRAMS).split(',', Qt::SkipEmptyParts)) {
+        const qsizetype equals = entry.indexOf('=');
+        paths.insert(entry.left(equals), entry.mid(equals + 1));
+    }
+    return paths;
+}
+
+struct Run {
+    int status = -1;
+    QStringList out; // lines of standard output
+    QString err;
+};
+
+// The user nobody, for a run that must meet a folder it may not write to.
+constexpr uid_t nobody = 65534;
+
+Run run(const QString& program, const QString& script, const QStringList& extra = {},
+        const QString& folder = {}, bool asNobody = false)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
+    if (asNobody)
+        p.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                ::_exit(99);
+        });
+    p.start(programPaths().value(program), extra + QStringList{"--script", "-"});
+    Run r;
+    if (!p.waitForStarted())
+        return r;
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+QStringList matching(const QStringList& lines, const QString& prefix)
+{
+    QStringList out;
+    for (const QString& l : lines)
+        if (l.startsWith(prefix))
+            out << l;
+    return out;
+}
+
+QImage pictureOf(const QString& path) { return QImage(path).convertToFormat(QImage::Format_RGB32); }
+
+QJsonObject snapshotOf(const QString& path)
+{
+    return QJsonDocument::fromJson(QImage(path).text("dynlab").toUtf8()).object();
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A copy of a PNG whose snapshot is changed by `change`, the picture kept.
+bool retagged(const QString& from, const QString& to,
+              const std::function<void(QJsonObject&)>& change)
+{
+    QImage image(from);
+    QJsonObject s = QJsonDocument::fromJson(image.text("dynlab").toUtf8()).object();
+    if (s.isEmpty())
+        return false;
+    change(s);
+    image.setText("dynlab", QString::fromUtf8(QJsonDocument(s).toJson()));
+    return image.save(to, "PNG");
+}
+
+// How each program is set going: its edits and a Reset, then the steps of one orbit,
+// each shown on the panel, and a second picture window.
+struct Case {
+    QString setup;
+    int steps;
+    bool planeMap;
+    QString second; // empty: the program has one picture window
+};
+
+QMap<QString, Case> cases()
+{
+    // Each changes its start point twice before the Reset: the orbit's colour counts the
+    // changes, and a reopening that typed the start point once would draw in another.
+    const QString varek = "set ystart 0.1\nset ystart 0.2\nclick linea\nclick Reset\n";
+    return {
+        {"planix",
+         {"set xstart 3\nset xstart 5\nset tma 40\nclick puntoxy\nclick Reset\n", 30, true,
+          "xvst"}},
+        {"pairex",
+         {"set para22 -0.2\nset xstart 0.3\nset xstart 0.35\nclick Reset\n", 30, true, "yvst"}},
+        {"varek", {varek, 20, true, "xvst"}},
+        {"varek1", {varek, 20, true, "yvst"}},
+        {"varek2", {varek, 20, true, "xvst"}},
+        {"varek3", {varek, 20, true, "yvst"}},
+        {"parvola",
+         {"set para 3.9\nset effek 2\nset effev 2\nset xstart 0.3\nset xstart 0.2\n"
+          "set tma 30\nclick Reset\n",
+          40, false, "xvst"}},
+        {"slopex",
+         {"set para -0.9\nset xstart 4\nset xstart 3\nset Transitorio 2\nclick reset\n", 25, false,
+          "xvst"}},
+        {"voltaro",
+         {"set TextX0 0.7\nset TextTot 500\nset TextTrans 10\nclick Command1\n", 0, true,
+          QString()}},
+    };
+}
+
+QString stepsScript(const Case& c)
+{
+    QString s;
+    for (int i = 0; i < c.steps; ++i)
+        s += QStringLiteral("click next\nprint iterazioni\nprint xnew\n") +
+             (c.planeMap ? QStringLiteral("print ynew\n") : QString());
+    return s;
+}
+
+// Exports the picture of the window used last, and of `second` once pressed on.
+QString exportsScript(const QString& folder, const QString& tag, const Case& c)
+{
+    QString s = QStringLiteral("answer %1/%2.png\nclick esportapng\n").arg(folder, tag);
+    if (!c.second.isEmpty())
+        s += QStringLiteral("press %1 2 0 0\nanswer %2/%3-2.png\nclick esportapng\n")
+                 .arg(c.second, folder, tag);
+    return s;
+}
+
+// What the student reads on a panel, the same on every program: a few boxes.
+QString printScript(const QString& program)
+{
+    if (program == "voltaro")
+        return "print TextX0\nprint TextTot\nprint TextTrans\nprint Textxmin\n";
+    if (program == "slopex" || program == "parvola")
+        return "print iterazioni\nprint xold\nprint xnew\nprint xstart\nprint para\n";
+    return "print iterazioni\nprint xold\nprint yold\nprint xnew\nprint ynew\nprint xstart\n";
+}
+
+// A number as the panel shows it (15 significant digits) is the CSV's, rounded so.
+bool shownAs(const QString& panel, const QString& csv)
+{
+    bool a = false, b = false;
+    const double shown = panel.toDouble(&a);
+    const double exact = csv.toDouble(&b);
+    return a && b && QString::number(exact, 'g', 15).toDouble() == shown;
+}
+
+} // namespace
+
+class TestEsporta : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(programPaths().size() >= 9); }
+
+    // Export after one orbit since the Reset, open in a fresh process: the same boxes,
+    // the same snapshot, the same pixels in every window exported; from the PNG, the SVG
+    // and the CSV alike.
+    void reopens_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("format");
+        for (const QString& program : cases().keys())
+            QTest::addRow("%s png", qPrintable(program)) << program << "png";
+        QTest::newRow("planix svg") << "planix"
+                                    << "svg";
+        QTest::newRow("planix csv") << "planix"
+                                    << "csv";
+        QTest::newRow("parvola csv") << "parvola"
+                                     << "csv";
+        QTest::newRow("voltaro svg") << "voltaro"
+                                     << "svg";
+    }
+    void reopens()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, format);
+        const Case c = cases().value(program);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+
+        const QString print = printScript(program);
+        const int n = int(print.count('\n'));
+        const Run a = run(program, c.setup + stepsScript(c) + exportsScript(d, "a", c) +
+                                       QStringLiteral("answer %1/a.svg\nclick esportasvg\n"
+                                                      "answer %1/a.csv\nclick esportacsv\n")
+                                           .arg(d) +
+                                       print);
+        QCOMPARE(a.status, 0);
+        QVERIFY2(matching(a.out, "error:").isEmpty(), qPrintable(a.out.join('\n')));
+        const QString file = QStringLiteral("%1/a.%2").arg(d, format);
+        QVERIFY(QFile::exists(file));
+
+        // Opened before the script's first command: the panel shows at once what the
+        // first process left on it.
+        const Run b = run(program, print + exportsScript(d, "b", c), {"--open", file});
+        QCOMPARE(b.status, 0);
+        QVERIFY2(matching(b.out, "error:").isEmpty(), qPrintable(b.out.join('\n')));
+        QCOMPARE(b.out.mid(0, n), a.out.mid(a.out.size() - n));
+
+        QCOMPARE(snapshotOf(d + "/b.png"), snapshotOf(d + "/a.png"));
+        const QImage first = pictureOf(d + "/a.png"), again = pictureOf(d + "/b.png");
+        QVERIFY(!first.isNull());
+        QCOMPARE(again, first);
+        if (!c.second.isEmpty()) {
+            const QImage second = pictureOf(d + "/a-2.png");
+            QVERIFY(!second.isNull());
+            QVERIFY(second.size() != first.size() || second != first);
+            QCOMPARE(pictureOf(d + "/b-2.png"), second);
+        }
+    }
+
+    // A file of the first layout of the snapshot, which had no exploring windows' views,
+    // still opens, as it was made.
+    void firstLayoutOpens()
+    {
+        const Case c = cases().value("parvola");
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        QCOMPARE(run("parvola", c.setup + stepsScript(c) +
+                                    QStringLiteral("answer %1/a.png\nclick esportapng\n").arg(d))
+                     .status,
+                 0);
+        QVERIFY(snapshotOf(d + "/a.png").contains("storie"));
+        QVERIFY(retagged(d + "/a.png", d + "/old.png", [](QJsonObject& s) {
+            s["formato"] = 1;
+            s.remove("storie");
+        }));
+        const Run b = run("parvola", QStringLiteral("answer %1/b.png\nclick esportapng\n").arg(d),
+                          {"--open", d + "/old.png"});
+        QCOMPARE(b.status, 0);
+        QVERIFY2(matching(b.out, "error:").isEmpty(), qPrintable(b.out.join('\n')));
+        QCOMPARE(pictureOf(d + "/b.png"), pictureOf(d + "/a.png"));
+    }
+
+    // The CSV of the orbit holds, after its start, a row for every step as the panel
+    // showed it: the counter, the new point.
+    void csvRowsAreThePanelsSteps_data()
+    {
+        QTest::addColumn<QString>("program");
+        for (const QString& program : cases().keys())
+            if (cases().value(program).steps > 0)
+                QTest::newRow(qPrintable(program)) << program;
+    }
+    void csvRowsAreThePanelsSteps()
+    {
+        QFETCH(QString, program);
+        const Case c = cases().value(program);
+        QTemporaryDir dir;
+        const Run a =
+            run(program, c.setup + stepsScript(c) +
+                             QStringLiteral("answer %1/o.csv\nclick esportacsv\n").arg(dir.path()));
+        QCOMPARE(a.status, 0);
+        QStringList rows;
+        for (const QByteArray& line : bytesOf(dir.path() + "/o.csv").split('\n'))
+            if (!line.isEmpty() && !line.startsWith('#'))
+                rows << QString::fromUtf8(line);
+        QCOMPARE(rows.value(0), c.planeMap ? "passo,x,y" : "passo,x");
+        QCOMPARE(rows.size(), 1 + 1 + c.steps); // the header, the start, the steps
+        const QStringList counters = matching(a.out, "iterazioni: ");
+        const QStringList xs = matching(a.out, "xnew: ");
+        const QStringList ys = matching(a.out, "ynew: ");
+        QCOMPARE(counters.size(), c.steps);
+        for (int i = 0; i < c.steps; ++i) {
+            const QStringList fields = rows[2 + i].split(',');
+            QCOMPARE(fields.size(), c.planeMap ? 3 : 2);
+            QCOMPARE(fields[0], counters[i].mid(12));
+            QVERIFY2(shownAs(xs[i].mid(6), fields[1]), qPrintable(xs[i] + " | " + rows[2 + i]));
+            if (c.planeMap)
+                QVERIFY2(shownAs(ys[i].mid(6), fields[2]), qPrintable(ys[i] + " | " + rows[2 + i]));
+        }
+        // The start: where the first step's old point was.
+        const QStringList start = rows[1].split(',');
+        QCOMPARE(start[0].toInt() + 1, counters[0].mid(12).toInt());
+    }
+
+    // Files refused, from the command line and from "Apri…": an Italian error box that
+    // says why, and the program as it was: the same boxes and picture as without the file.
+    void refused_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("made");  // how the file is made
+        QTest::addColumn<QString>("error"); // what the error box says, in part
+        QTest::newRow("damaged: cut short, its snapshot still readable") << "planix"
+                                                                         << "cut"
+                                                                         << "è danneggiato";
+        QTest::newRow("a PNG the suite did not write") << "planix"
+                                                       << "foreign"
+                                                       << "non è un file esportato";
+        QTest::newRow("a file of another program") << "planix"
+                                                   << "pairex"
+                                                   << "è un file di pairex, non di planix";
+        QTest::newRow("another build") << "varek1"
+                                       << "varek2"
+                                       << "è un file di varek2, non di varek1";
+        QTest::newRow("a transient the box refuses")
+            << "planix"
+            << "Transitorio=99999"
+            << "la casella «Transitorio» rifiuta «99999» (Overflow)";
+        QTest::newRow("an order the box refuses")
+            << "parvola"
+            << "effek=-32768"
+            << "la casella «effek» rifiuta «-32768» (Overflow)";
+        QTest::newRow("a number beyond the doubles")
+            << "slopex"
+            << "para=1e400"
+            << "la casella «para» rifiuta «1e400» (Overflow)";
+        QTest::newRow("a coordinate the lab cannot read") << "voltaro"
+                                                          << "TextX0=uno"
+                                                          << "la casella «TextX0» rifiuta «uno»";
+        QTest::newRow("ranges that cannot be drawn")
+            << "pairex"
+            << "xma=0"
+            << "gli estremi dei grafici non si possono disegnare";
+        QTest::newRow("a later format") << "planix"
+                                        << "formato=99"
+                                        << "formato 99 più recente";
+        QTest::newRow("an empty file") << "planix"
+                                       << "empty"
+                                       << "non è un file esportato";
+        QTest::newRow("a folder") << "planix"
+                                  << "folder"
+                                  << "non è un file";
+        QTest::newRow("no such file") << "planix"
+                                      << "missing"
+                                      << "il file non esiste";
+    }
+    void refused()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, made);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const QString good = d + "/buono.png";
+        const QString from = made == "pairex" || made == "varek2" ? made : program;
+        const Case c = cases().value(from);
+        QCOMPARE(run(from, c.setup + stepsScript(c) +
+                               QStringLiteral("answer %1\nclick esportapng\n").arg(good))
+                     .status,
+                 0);
+        QVERIFY(QFile::exists(good));
+
+        QString file = d + "/file.png";
+        if (made == "cut") {
+            const QByteArray bytes = bytesOf(good);
+            QVERIFY(writeBytes(file, bytes.left(bytes.size() * 7 / 10)));
+            QVERIFY(!QImageReader(file).text("dynlab").isEmpty()); // the text still reads
+        } else if (made == "foreign") {
+            // The same pixels, drawn afresh: no text of the suite's.
+            const QImage own = pictureOf(good);
+            QImage plain(own.size(), QImage::Format_RGB32);
+            QPainter(&plain).drawImage(0, 0, own);
+            QVERIFY(plain.textKeys().isEmpty());
+            QVERIFY(plain.save(file, "PNG"));
+        } else if (made == "empty") {
+            QVERIFY(writeBytes(file, QByteArray()));
+        } else if (made == "folder") {
+            file = d;
+        } else if (made == "missing") {
+            file = d + "/nessuno.png";
+        } else if (made == "pairex" || made == "varek2") {
+            file = good;
+        } else {
+            const QString key = made.section('=', 0, 0), value = made.section('=', 1);
+            QVERIFY(retagged(good, file, [&](QJsonObject& s) {
+                if (key == "formato") {
+                    s["formato"] = value.toInt();
+                    return;
+                }
+                QJsonObject boxes = s["caselle"].toObject();
+                boxes[key] = value;
+                s["caselle"] = boxes;
+            }));
+        }
+
+        const QString show =
+            printScript(program) + QStringLiteral("answer %1/%2.png\nclick esportapng\n");
+        const Run plain = run(program, show.arg(d, "plain"));
+        QCOMPARE(plain.status, 0);
+        // On the command line: the error box, then the program goes on with its defaults.
+        const Run opened = run(program, show.arg(d, "opened"), {"--open", file});
+        QCOMPARE(opened.status, 0);
+        const QString name =
+            made == "folder" ? QFileInfo(d).fileName() : QFileInfo(file).fileName();
+        QCOMPARE(opened.out.value(0), QStringLiteral("error: Impossibile aprire «%1»: ").arg(name) +
+                                          opened.out.value(0).section(QStringLiteral("»: "), 1));
+        QVERIFY2(opened.out.value(0).contains(error), qPrintable(opened.out.value(0)));
+        QCOMPARE(opened.out.mid(1), plain.out);
+        QCOMPARE(pictureOf(d + "/opened.png"), pictureOf(d + "/plain.png"));
+
+        // From "Apri…", after some steps: nothing of them changes.
+        const QString steps = "click next\nclick next\n";
+        const Run menu =
+            run(program, (program == "voltaro" ? QString() : steps) + printScript(program) +
+                             QStringLiteral("answer %1\nclick apri\n").arg(file) +
+                             printScript(program));
+        QCOMPARE(menu.status, 0);
+        const int n = int(printScript(program).count('\n'));
+        QCOMPARE(menu.out.size(), 2 * n + 2);
+        QCOMPARE(menu.out[n], QStringLiteral("filedialog: Apri | "));
+        QVERIFY2(menu.out[n + 1].contains(error), qPrintable(menu.out[n + 1]));
+        QCOMPARE(menu.out.mid(n + 2), menu.out.mid(0, n));
+    }
+
+    // A folder that refuses the write: the runtime's error box, and the old file whole,
+    // with no temporary file left beside it.
+    void readOnlyFolder()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("sola-lettura");
+        QVERIFY(QDir().mkdir(folder));
+        const QString old = folder + "/planix-1.png";
+        QVERIFY(writeBytes(old, "il file di prima"));
+        const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(folder, readOnly));
+        QVERIFY(QFile::setPermissions(dir.path(), readOnly | QFile::WriteOwner));
+        // Root writes anywhere: it tries as the user nobody.
+        const Run r = run("planix",
+                          QStringLiteral("click next\nanswer %1\naccept\nclick esportapng\n"
+                                         "answer %1\naccept\nclick esportacsv\n"
+                                         "print iterazioni\n")
+                              .arg(old),
+                          {}, {}, ::geteuid() == 0);
+        QVERIFY(QFile::setPermissions(folder, readOnly | QFile::WriteOwner));
+        QCOMPARE(r.status, 0);
+        const QStringList errors = matching(r.out, "error: ");
+        QCOMPARE(errors.size(), 2);
+        QVERIFY2(errors[0].startsWith(
+                     QStringLiteral("error: Impossibile scrivere il file: «%1»: ").arg(old)),
+                 qPrintable(errors[0]));
+        QVERIFY2(errors[1].contains(folder + "/planix-1.png.csv"), qPrintable(errors[1]));
+        QCOMPARE(bytesOf(old), QByteArray("il file di prima"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"planix-1.png"});
+        // The program goes on.
+        QCOMPARE(r.out.last(), QStringLiteral("iterazioni: 1"));
+    }
+
+    // A file that exists is replaced only after the question; names are proposed from
+    // the program and a counter, past the files already there, and take the format's
+    // extension.
+    void namesAndQuestion()
+    {
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        QVERIFY(writeBytes(d + "/slopex-1.png", "di prima"));
+        const Run r = run("slopex",
+                          "accept\nclick esportapng\n"                       // slopex-2.png
+                          "accept\nclick esportacsv\n"                       // slopex-1.csv
+                          "answer figura\nclick esportasvg\n"                // figura.svg
+                          "answer slopex-1.png\ncancel\nclick esportapng\n"  // kept
+                          "answer slopex-1\nanswer no\nclick esportapng\n"   // kept
+                          "answer slopex-1.png\naccept\nclick esportapng\n", // replaced
+                          {}, d);
+        QCOMPARE(r.status, 0);
+        const QString question = "question: Il file «slopex-1.png» esiste già. Sostituirlo?";
+        // Once a file is written, the names are proposed in its folder.
+        const QString png = "filedialog: Esporta immagine PNG | " + d + "/slopex-3.png";
+        QCOMPARE(r.out, (QStringList{"filedialog: Esporta immagine PNG | slopex-2.png",
+                                     "filedialog: Esporta dati CSV | " + d + "/slopex-1.csv",
+                                     "filedialog: Esporta immagine SVG | " + d + "/slopex-1.svg",
+                                     png, question, png, question, png, question}));
+        QVERIFY(!pictureOf(d + "/slopex-2.png").isNull());
+        QVERIFY(bytesOf(d + "/slopex-1.csv").startsWith("# slopex "));
+        QVERIFY(bytesOf(d + "/figura.svg").contains("<metadata id=\"dynlab\">"));
+        QVERIFY(!pictureOf(d + "/slopex-1.png").isNull());
+        QCOMPARE(QDir(d).entryList(QDir::Files).size(), 4);
+    }
+};
+
+QTEST_MAIN(TestEsporta)
+#include "tst_esporta.moc"

@@ -1,0 +1,190 @@
+// The menu "Esporta" over every kind of window a program has, in one process, as the
+// student meets it: "Copia" and Ctrl+C put the picture on the clipboard; a window of
+// Qt's widgets once opened is the one exported (the exponents' plot as a PNG of its own
+// pixels, as an SVG of shapes, as the CSV of its series; the cycles' table as CSV);
+// a window that has no picture leaves the picture entries to the last one that has.
+
+#include "planix/planix.h"
+
+#include "labwindows/finestracicli.h"
+#include "labwindows/finestralyapunov.h"
+#include "labwindows/plotview.h"
+
+#include "session.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using testsupport::Locale;
+using testsupport::ProgramSession;
+
+namespace {
+
+QImage loaded(const QString& path) { return QImage(path).convertToFormat(QImage::Format_RGB32); }
+
+QImage rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The data rows of a CSV file: every line after the comments and the header.
+QList<QByteArray> dataRows(const QString& path)
+{
+    QList<QByteArray> rows;
+    bool header = true;
+    for (const QByteArray& line : bytesOf(path).split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        rows << line;
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestEsportaFinestre : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QGuiApplication::clipboard()->clear(); }
+
+    // On the desktop the names come from Qt's file dialog, and the question is a box with
+    // "Sì" and "No", "No" the default.
+    void desktopDialogs()
+    {
+        QTemporaryDir dir;
+        display::Runtime runtime("planora");
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QString("Esporta immagine PNG"));
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+            dialog->selectFile(dir.filePath("scelto.png"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QCOMPARE(runtime.fileDialog("Esporta immagine PNG", "planix-1.png", "Immagini PNG (*.png)",
+                                    true),
+                 dir.filePath("scelto.png"));
+
+        for (const QString& answer : {QString("Sì"), QString("No")}) {
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                QCOMPARE(box->text(), QString("Sostituirlo?"));
+                QCOMPARE(box->defaultButton()->text(), QString("No"));
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == answer)
+                        b->click();
+            });
+            QCOMPARE(runtime.question("Sostituirlo?"), answer == "Sì");
+        }
+    }
+
+    // "Copia" copies the picture of the window used last; Ctrl+C on a picture window
+    // copies that window's. The clipboard's PNG carries the snapshot too.
+    void copy()
+    {
+        ProgramSession<planix::Planix> s("planora", Locale::Italian);
+        s.run("click next\nclick next\nclick next\nclick copia");
+        const QImage plane = rgb(s.program.explorer.pianoxy.picture().image());
+        QCOMPARE(rgb(QGuiApplication::clipboard()->image()), plane);
+        const QByteArray png = QGuiApplication::clipboard()->mimeData()->data("image/png");
+        QVERIFY(QImage::fromData(png).text("dynlab").contains("\"programma\": \"planix\""));
+
+        QWidget* window = s.program.explorer.yvst.window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+        const QImage series = rgb(s.program.explorer.yvst.picture().image());
+        QCOMPARE(rgb(QGuiApplication::clipboard()->image()), series);
+        QVERIFY(series != plane);
+        // And yvst is now the window used last.
+        s.run("click copia");
+        QCOMPARE(rgb(QGuiApplication::clipboard()->image()), series);
+    }
+
+    // The exponents' window, opened: its plot's own pixels, its curves as shapes, its
+    // series step by step.
+    void exponents()
+    {
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        ProgramSession<planix::Planix> s("planora", Locale::English);
+        s.run("click lyapunov\nset finestralyapunov.passi 200\nclick finestralyapunov.calcolalyap\n"
+              "wait");
+        QCOMPARE(s.errors, QString());
+        s.run(QStringLiteral("answer %1/l.png\nclick esportapng\nanswer %1/l.svg\nclick "
+                             "esportasvg\nanswer %1/l.csv\nclick esportacsv")
+                  .arg(d));
+        QCOMPARE(s.errors, QString());
+        const labwindows::PlotView* plot = s.program.menuAnalisi->lyapunovWindow().grafico();
+        QCOMPARE(loaded(d + "/l.png"), rgb(plot->picture(plot->devicePixelRatioF())));
+
+        const QByteArray svg = bytesOf(d + "/l.svg");
+        QVERIFY2(svg.contains("<path") || svg.contains("<polyline"), svg.left(400));
+        QVERIFY(!svg.contains("<image"));
+        QVERIFY(svg.contains("<metadata id=\"dynlab\">"));
+
+        const QList<QByteArray> rows = dataRows(d + "/l.csv");
+        const std::vector<QPointF>& first = plot->content().lines.at(0).points;
+        const std::vector<QPointF>& second = plot->content().lines.at(1).points;
+        QCOMPARE(rows.size(), qsizetype(first.size()));
+        QVERIFY(rows.size() > 10);
+        for (qsizetype i = 0; i < rows.size(); i += rows.size() / 7) {
+            const QList<QByteArray> f = rows[i].split(',');
+            QCOMPARE(f.size(), 3);
+            QCOMPARE(f[0].toDouble(), first[i].x());
+            QCOMPARE(f[1].toDouble(), first[i].y());
+            QCOMPARE(f[2].toDouble(), second[i].y());
+        }
+        QVERIFY(bytesOf(d + "/l.csv").startsWith("# planix 1.0.0: stima degli esponenti"));
+    }
+
+    // The cycles' window, opened: its table as CSV, row for row; a picture asked for
+    // meanwhile is the last window's that has one.
+    void cycles()
+    {
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        ProgramSession<planix::Planix> s("planora", Locale::Italian);
+        s.run("click cicli\nclick finestracicli.calcola\nwait");
+        QCOMPARE(s.errors, QString());
+        s.run(QStringLiteral("answer %1/c.csv\nclick esportacsv\nanswer %1/p.png\nclick esportapng")
+                  .arg(d));
+        const auto& model = s.program.menuAnalisi->cicli().model();
+        QVERIFY(model.rowCount() > 0);
+        const QList<QByteArray> rows = dataRows(d + "/c.csv");
+        QCOMPARE(rows.size(), qsizetype(model.rowCount()));
+        for (int r = 0; r < model.rowCount(); ++r) {
+            // The fields hold the window's texts; those with a comma are quoted.
+            QString expected;
+            for (int c = 0; c < 4; ++c) {
+                const QString f = model.field(r, c);
+                expected += (c ? "," : "") + (f.contains(',') ? '"' + f + '"' : f);
+            }
+            QCOMPARE(QString::fromUtf8(rows[r]), expected);
+        }
+        QCOMPARE(loaded(d + "/p.png"), rgb(s.program.explorer.pianoxy.picture().image()));
+    }
+};
+
+QTEST_MAIN(TestEsportaFinestre)
+#include "tst_esporta_finestre.moc"
