@@ -551,6 +551,42 @@ private slots:
         QCOMPARE(picture.images[0].image.size(), bif->window().pictureSize());
     }
 
+    // The strip under the diagram, column by column with it: a bar in the negative
+    // exponents' colour at the parameters of attracting cycles (the 2-cycle, the window
+    // of period 3), in the positive ones' in the chaotic bands beside that window.
+    void exponentStrip_data()
+    {
+        QTest::addColumn<double>("a");
+        QTest::addColumn<bool>("negative");
+        QTest::newRow("2-cycle") << 3.2 << true;
+        QTest::newRow("chaos below the window") << 3.8 << false;
+        QTest::newRow("window of period 3") << 3.835 << true;
+        QTest::newRow("chaos above the window") << 3.9 << false;
+    }
+    void exponentStrip()
+    {
+        QFETCH(double, a);
+        QFETCH(bool, negative);
+        testsupport::ProgramSession<parvola::Parvola> s(parvola::title,
+                                                        testsupport::Locale::Italian);
+        s.run("click esplorabif\nwait\n");
+        const labwindows::PlotContent strip =
+            s.program.menuAnalisi->esplorabif()->window().striscia()->content();
+        QVERIFY(!strip.images.empty());
+        const QImage& image = strip.images[0].image;
+        const labwindows::ViewRect& where = strip.images[0].where;
+        QCOMPARE(image.width(),
+                 s.program.menuAnalisi->esplorabif()->window().pictureSize().width());
+        const int column = int((a - where.xmin) / where.width() * image.width());
+        int blue = 0, red = 0;
+        for (int j = 0; j < image.height(); ++j) {
+            blue += image.pixel(column, j) == analisi::negativeExponent;
+            red += image.pixel(column, j) == analisi::positiveExponent;
+        }
+        QVERIFY2(negative ? blue > 0 && red == 0 : red > 0 && blue == 0,
+                 qPrintable(QString("%1 blue, %2 red").arg(blue).arg(red)));
+    }
+
     // The linked panel of a map of the plane: the phase portrait at the parameter under
     // the pointer, here planix made a rotation by the pointer's a11 = 0.8, every point on
     // the start point's circle.
