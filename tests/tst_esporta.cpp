@@ -363,7 +363,7 @@ private slots:
         const QStringList last = a.out.mid(0, 4), shown = a.out.mid(4, 4);
         QVERIFY(last != shown);
         QCOMPARE(a.out.value(9), QStringLiteral("inputbox: Larghezza dell'immagine in pixel, "
-                                                "da %1 a 8000 | %1")
+                                                "da %1 a 4000 | %1")
                                      .arg(pictureOf(d + "/a.png").width()));
 
         const Run b = run(program, "wait\n" + view + exportPng.arg(d, "b") + forward + view,
@@ -385,7 +385,7 @@ private slots:
             run("parvola", QStringLiteral("click ritratto\nwait\n"
                                           "answer %1/small.png\naccept\nclick esportapng\n"
                                           "answer %1/big.png\nanswer 1600\nclick esportapng\n"
-                                          "answer %1/wide.png\nanswer 9000\nclick esportapng\n")
+                                          "answer %1/wide.png\nanswer 5000\nclick esportapng\n")
                                .arg(d));
         QCOMPARE(a.status, 0);
         const QImage small = pictureOf(d + "/small.png"), big = pictureOf(d + "/big.png");
@@ -414,7 +414,7 @@ private slots:
         // Wider than the widest: refused, nothing written.
         QCOMPARE(matching(a.out, "error:"),
                  QStringList{"error: Chiamata di routine o argomento non valido: larghezza da " +
-                             QString::number(small.width()) + " a 8000 pixel"});
+                             QString::number(small.width()) + " a 4000 pixel"});
         QVERIFY(!QFile::exists(d + "/wide.png"));
     }
 
