@@ -750,6 +750,13 @@ void ScriptDriver::drag(const QString& rest)
 QString ScriptDriver::answerInputBox(const QString& prompt, const QString& defaultText)
 {
     out_(QStringLiteral("inputbox: ") + prompt + QStringLiteral(" | ") + defaultText);
+    return nextAnswer(defaultText);
+}
+
+// The next answer queued by answer, accept or cancel, for a box or dialog that proposes
+// `proposed`: the text answered, the proposal, or nothing (cancelled, or no answer).
+QString ScriptDriver::nextAnswer(const QString& proposed)
+{
     if (answers_.empty())
         return {};
     const Answer a = answers_.front();
@@ -758,7 +765,7 @@ QString ScriptDriver::answerInputBox(const QString& prompt, const QString& defau
     case Answer::Text:
         return a.text;
     case Answer::Default:
-        return defaultText;
+        return proposed;
     default:
         return {};
     }
@@ -783,18 +790,7 @@ QString ScriptDriver::fileDialog(const QString& title, const QString& proposed, 
                                  bool)
 {
     out_(QStringLiteral("filedialog: ") + title + QStringLiteral(" | ") + proposed);
-    if (answers_.empty())
-        return {};
-    const Answer a = answers_.front();
-    answers_.pop_front();
-    switch (a.kind) {
-    case Answer::Text:
-        return a.text;
-    case Answer::Default:
-        return proposed;
-    default:
-        return {};
-    }
+    return nextAnswer(proposed);
 }
 
 bool ScriptDriver::question(const QString&, const QString& text)

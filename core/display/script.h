@@ -48,6 +48,7 @@ public:
 
     void report(const QString& line) { out_(line); }
     QString answerInputBox(const QString& prompt, const QString& defaultText);
+    QString nextAnswer(const QString& proposed);
     MenuEntry* choosePopupEntry(MenuEntry& menu);
 
     // The boxes and menus a script stands in for: what they show is printed, and the
