@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 #include <grp.h>
 #include <unistd.h>
 
@@ -317,6 +319,174 @@ private slots:
         // The start: where the first step's old point was.
         const QStringList start = rows[1].split(',');
         QCOMPARE(start[0].toInt() + 1, counters[0].mid(12).toInt());
+    }
+
+    // An exploring window used last: its picture exported as shown, opened in a fresh
+    // process on the same view with the same way back and forth, and the same picture.
+    void exploringReopens_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("walk"); // ends one step back from its last view
+        QTest::newRow("bifurcations") << "parvola"
+                                      << "esplorabif"
+                                      << "wheel esplorabif 3.2 0.5 3\nwait\n"
+                                         "wheel esplorabif 3.3 0.5 2\nwait\n";
+        QTest::newRow("basin") << "pairex"
+                               << "esplorabacino"
+                               << "wheel esplorabacino 0.4 0.5 2\nwait\n"
+                                  "wheel esplorabacino 0.45 0.5 2\nwait\n";
+        QTest::newRow("portrait")
+            << "planix"
+            << "ritratto"
+            << "wheel ritratto 1 1 2\nwait\nwheel ritratto 0.5 0.5 -3\nwait\n";
+    }
+    void exploringReopens()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, window);
+        QFETCH(QString, walk);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        QString view;
+        for (const char* end : {"vistaxmin", "vistaxmax", "vistaymin", "vistaymax"})
+            view += QStringLiteral("print %1.%2\n").arg(window, end);
+        const QString back = QStringLiteral("click %1.indietro\nwait\n").arg(window);
+        const QString forward = QStringLiteral("click %1.avanti\nwait\n").arg(window);
+        // The width asked for: as shown.
+        const QString exportPng = QStringLiteral("answer %1/%2.png\naccept\nclick esportapng\n");
+
+        const Run a = run(program, QStringLiteral("click %1\nwait\n").arg(window) + walk + view +
+                                       back + view + exportPng.arg(d, "a"));
+        QCOMPARE(a.status, 0);
+        QVERIFY2(matching(a.out, "error:").isEmpty(), qPrintable(a.out.join('\n')));
+        const QStringList last = a.out.mid(0, 4), shown = a.out.mid(4, 4);
+        QVERIFY(last != shown);
+        QCOMPARE(a.out.value(9), QStringLiteral("inputbox: Larghezza dell'immagine in pixel, "
+                                                "da %1 a 4000 | %1")
+                                     .arg(pictureOf(d + "/a.png").width()));
+
+        const Run b = run(program, "wait\n" + view + exportPng.arg(d, "b") + forward + view,
+                          {"--open", d + "/a.png"});
+        QCOMPARE(b.status, 0);
+        QVERIFY2(matching(b.out, "error:").isEmpty(), qPrintable(b.out.join('\n')));
+        QCOMPARE(b.out.mid(0, 4), shown);
+        QCOMPARE(b.out.mid(b.out.size() - 4), last);
+        QCOMPARE(pictureOf(d + "/b.png"), pictureOf(d + "/a.png"));
+    }
+
+    // An exploring window's picture at a larger width is computed afresh, one point a
+    // pixel: not the shown picture scaled, whose every dot would be a block of pixels.
+    void exploringLarger()
+    {
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const Run a =
+            run("parvola", QStringLiteral("click ritratto\nwait\n"
+                                          "answer %1/small.png\naccept\nclick esportapng\n"
+                                          "answer %1/big.png\nanswer 1600\nclick esportapng\n"
+                                          "answer %1/wide.png\nanswer 5000\nclick esportapng\n")
+                               .arg(d));
+        QCOMPARE(a.status, 0);
+        const QImage small = pictureOf(d + "/small.png"), big = pictureOf(d + "/big.png");
+        QCOMPARE(big.width(), 1600);
+        QCOMPARE(big.height(), int(std::lround(small.height() * 1600.0 / small.width())));
+        // The orbit's dots, black, each one pixel: seldom four of them in a square. A
+        // picture scaled up makes a square of pixels of every dot.
+        const auto squares = [](const QImage& image) {
+            const QRgb black = qRgb(0, 0, 0);
+            int dots = 0, blocks = 0;
+            for (int y = 0; y + 1 < image.height(); ++y)
+                for (int x = 0; x + 1 < image.width(); ++x)
+                    if (image.pixel(x, y) == black) {
+                        ++dots;
+                        blocks += image.pixel(x + 1, y) == black &&
+                                  image.pixel(x, y + 1) == black &&
+                                  image.pixel(x + 1, y + 1) == black;
+                    }
+            return std::pair{dots, blocks};
+        };
+        const auto [dots, blocks] = squares(big);
+        const auto [scaledDots, scaledBlocks] = squares(small.scaled(big.size()));
+        QVERIFY2(dots > 1000 && blocks * 10 < dots,
+                 qPrintable(QString("%1 %2").arg(dots).arg(blocks)));
+        QVERIFY(scaledBlocks * 3 > scaledDots);
+        // Wider than the widest: refused, nothing written.
+        QCOMPARE(matching(a.out, "error:"),
+                 QStringList{"error: Chiamata di routine o argomento non valido: larghezza da " +
+                             QString::number(small.width()) + " a 4000 pixel"});
+        QVERIFY(!QFile::exists(d + "/wide.png"));
+    }
+
+    // The data of the exploring windows: the bifurcation diagram's points column by
+    // column (after the transient, at a parameter where the orbit settles on the fixed
+    // point 1 - 1/a, every point is on it), the basin's escape steps point by point, as
+    // this test computes them.
+    void exploringData()
+    {
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const Run bif = run("parvola", QStringLiteral("click esplorabif\nwait\n"
+                                                      "set esplorabif.vistaxmin 2.8\n"
+                                                      "set esplorabif.vistaxmax 2.9\nwait\n"
+                                                      "answer %1/bif.csv\nclick esportacsv\n")
+                                           .arg(d));
+        QCOMPARE(bif.status, 0);
+        QStringList rows;
+        for (const QByteArray& line : bytesOf(d + "/bif.csv").split('\n'))
+            if (!line.isEmpty() && !line.startsWith('#'))
+                rows << QString::fromUtf8(line);
+        QCOMPARE(rows.value(0), QString("a,valore"));
+        QMap<double, int> columns;
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            const double a = rows[i].section(',', 0, 0).toDouble();
+            const double x = rows[i].section(',', 1, 1).toDouble();
+            QVERIFY2(a > 2.8 && a < 2.9, qPrintable(rows[i]));
+            QVERIFY2(std::fabs(x - (1 - 1 / a)) < 1e-6, qPrintable(rows[i]));
+            ++columns[a];
+        }
+        QVERIFY(columns.size() > 100);
+        for (int n : columns)
+            QCOMPARE(n, 1000); // the points drawn after the transient, each column
+        // The columns at the pixels' centres: equally spaced, half a spacing in.
+        const double step = 0.1 / columns.size();
+        QVERIFY(std::fabs(columns.firstKey() - (2.8 + step / 2)) < 1e-12);
+
+        const Run basin = run("pairex", QStringLiteral("click esplorabacino\nwait\n"
+                                                       "set esplorabacino.vistaxmin -0.5\n"
+                                                       "set esplorabacino.vistaxmax 1.5\n"
+                                                       "set esplorabacino.vistaymin -0.5\n"
+                                                       "set esplorabacino.vistaymax 1.5\nwait\n"
+                                                       "answer %1/basin.csv\nclick esportacsv\n")
+                                            .arg(d));
+        QCOMPARE(basin.status, 0);
+        rows.clear();
+        for (const QByteArray& line : bytesOf(d + "/basin.csv").split('\n'))
+            if (!line.isEmpty() && !line.startsWith('#'))
+                rows << QString::fromUtf8(line);
+        QCOMPARE(rows.value(0), QString("x,y,passo"));
+        QVERIFY(rows.size() > 10000);
+        // pairex's defaults, the test made on the new point, as its classic scan does.
+        const double mu = 2.929, eps = 0.357;
+        int escaped = 0;
+        for (qsizetype i = 1; i < rows.size(); i += 101) {
+            double x = rows[i].section(',', 0, 0).toDouble(),
+                   y = rows[i].section(',', 1, 1).toDouble();
+            int expected = 0;
+            for (int k = 1; k <= 30; ++k) {
+                const double nx = ((y * mu) * (1.0 - y)) + ((x - y) * eps);
+                const double ny = ((x * mu) * (1.0 - x)) + ((y - x) * eps);
+                x = nx;
+                y = ny;
+                if (std::fabs(x) + std::fabs(y) > 100.0) {
+                    expected = k;
+                    break;
+                }
+            }
+            escaped += expected > 0;
+            QCOMPARE(rows[i].section(',', 2, 2).toInt(), expected);
+        }
+        QVERIFY(escaped > 10);
     }
 
     // Files refused, from the command line and from "Apri…": an Italian error box that

@@ -296,6 +296,18 @@ void Esplorazione::finished(quint64 job, const QVariant& result)
     }
 }
 
+QImage Esplorazione::pictureAt(QSize size)
+{
+    const ViewRect view = window_->view();
+    if (!inputs_ || !view.isValid() || size.width() < 1 || size.height() < 1)
+        return {};
+    QString error;
+    const std::optional<Passes> work = passes(*inputs_, view, size, &error);
+    if (!work)
+        return {};
+    return imageOf(work->full(lab::unwatched()));
+}
+
 void Esplorazione::registerWork(lab::JobRunner& runner)
 {
     const QPointer<lab::JobRunner> r(&runner);
@@ -640,6 +652,18 @@ void Biforcazioni::show(const QVariant& result, bool)
     shown_ = std::move(picture);
 }
 
+QImage Biforcazioni::imageOf(const QVariant& result) const
+{
+    return bifurcationImage(result.value<lab::BifurcationPicture>());
+}
+
+std::optional<lab::BifurcationRequest> Biforcazioni::shownRequest() const
+{
+    if (!inputs_)
+        return std::nullopt;
+    return request(*inputs_, jobView(), jobSize());
+}
+
 QString Biforcazioni::doneStatus() const
 {
     return QStringLiteral("Diagramma di %1 colonne, %2 punti per colonna")
@@ -895,6 +919,11 @@ void Bacino::showLayers()
     window_->setPicture(std::move(layers));
 }
 
+QImage Bacino::imageOf(const QVariant& result) const
+{
+    return escapeImage(result.value<lab::EscapePicture>(), maxSteps_);
+}
+
 QString Bacino::doneStatus() const
 {
     return QStringLiteral("Bacino di %1 × %2 punti, al più %3 passi")
@@ -1052,6 +1081,15 @@ void Ritratto::show(const QVariant& result, bool)
     if (map && lab::dimension(*map) == 1 && !image.isNull())
         image = withStaircase(image, *map);
     window_->setPicture({ImageLayer{image, jobView()}});
+}
+
+QImage Ritratto::imageOf(const QVariant& result) const
+{
+    QImage image = portraitImage(result.value<lab::PortraitPicture>());
+    const std::optional<lab::AnyMap> map = inputs_ ? lab::mapOf(*inputs_) : std::nullopt;
+    if (map && lab::dimension(*map) == 1 && !image.isNull())
+        image = withStaircase(image, *map);
+    return image;
 }
 
 // A map of the line's portrait over the diagonal and the graph of f, in light grey

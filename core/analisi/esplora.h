@@ -53,6 +53,12 @@ public:
     bool shown() const;
     // The snapshot the picture is computed from; none before the window first opened.
     const std::optional<lab::Snapshot>& inputs() const { return inputs_; }
+    // The view of the picture shown or being computed.
+    const labwindows::ViewRect& shownView() const { return jobView_; }
+    // The full picture of the view shown now computed afresh at `size` pixels, on the
+    // calling thread, as the window draws it: a picture larger than the window's, for a
+    // file. Null when it cannot be computed.
+    QImage pictureAt(QSize size);
 
 protected:
     using Work = std::function<QVariant(lab::Control&)>;
@@ -78,6 +84,8 @@ protected:
     virtual void show(const QVariant& result, bool full) = 0;
     // The status once the full picture is shown.
     virtual QString doneStatus() const = 0;
+    // The picture a full pass's result makes, as show() draws it.
+    virtual QImage imageOf(const QVariant& result) const = 0;
     // A new computation starts (the view, the size, a setting or the inputs changed).
     virtual void restarted() {}
 
@@ -152,6 +160,8 @@ public:
     // point after the transient), or the phase portrait of the map of the plane.
     labwindows::PlotContent linkedAt(double p) const;
     const QString& parameter() const { return parameter_; }
+    // What the picture shown or being computed was asked for; none before it opened.
+    std::optional<lab::BifurcationRequest> shownRequest() const;
 
 private:
     void prepare(const lab::Snapshot& snapshot) override;
@@ -160,6 +170,7 @@ private:
                                  QSize size, QString* error) override;
     void show(const QVariant& result, bool full) override;
     QString doneStatus() const override;
+    QImage imageOf(const QVariant& result) const override;
     void restarted() override;
 
     lab::BifurcationRequest request(const lab::Snapshot& snapshot, const labwindows::ViewRect& view,
@@ -197,6 +208,9 @@ public:
     static constexpr double limit = 100.0; // escaped when |x| + |y| > limit
     static constexpr int orbitSteps = 20;  // the orbit drawn from the pointer
 
+    // The escape steps of the picture shown, over shownView().
+    const lab::EscapePicture& shownPicture() const { return shown_; }
+
 private:
     void prepare(const lab::Snapshot& snapshot) override;
     bool sameInputs(const lab::Snapshot& used, const lab::Snapshot& now) const override;
@@ -204,6 +218,7 @@ private:
                                  QSize size, QString* error) override;
     void show(const QVariant& result, bool full) override;
     QString doneStatus() const override;
+    QImage imageOf(const QVariant& result) const override;
 
     void hovered(double x, double y);
     void clicked(double x, double y);
@@ -234,6 +249,7 @@ private:
                                  QSize size, QString* error) override;
     void show(const QVariant& result, bool full) override;
     QString doneStatus() const override;
+    QImage imageOf(const QVariant& result) const override;
 
     QImage withStaircase(const QImage& dots, const lab::AnyMap& map) const;
 

@@ -1,11 +1,14 @@
 #include "esporta.h"
 
 #include "analisi/analisi.h"
+#include "analisi/esplora.h"
 #include "display/controls.h"
 #include "display/errors.h"
 #include "display/form.h"
 #include "display/runtime.h"
+#include "lab/explore.h"
 #include "labwindows/finestracicli.h"
+#include "labwindows/finestraesplora.h"
 #include "labwindows/finestralyapunov.h"
 #include "labwindows/plotview.h"
 
@@ -21,6 +24,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace esporta {
 
@@ -394,6 +398,118 @@ void Esporta::open(const QString& path)
         source->applyState(*s);
 }
 
+namespace {
+
+labwindows::ViewRect rectOf(const lab::View& v) { return {v.xmin, v.xmax, v.ymin, v.ymax}; }
+lab::View viewOf(const labwindows::ViewRect& r) { return {r.xmin, r.xmax, r.ymin, r.ymax}; }
+
+// A plot as a vector drawing of `size` logical pixels.
+void drawPlot(const labwindows::PlotView& plot, QPainter& painter, QSize size)
+{
+    painter.setFont(plot.font());
+    labwindows::paintPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), plot.content(),
+                          plot.style());
+}
+
+// The data of the bifurcation diagram shown: every point drawn, column by column, by
+// the diagram's own definition of a column.
+Table bifurcationTable(const analisi::Biforcazioni& window)
+{
+    Table t;
+    t.what = QStringLiteral("diagramma di biforcazione: per ogni colonna il parametro e i "
+                            "punti dopo il transitorio");
+    t.columns = QStringList{window.parameter(), QStringLiteral("valore")};
+    const std::optional<lab::BifurcationRequest> request = window.shownRequest();
+    if (!request || request->columns < 1)
+        return t;
+    for (int i = 0; i < request->columns; ++i) {
+        const double p = lab::columnCentre(request->view, request->columns, i);
+        const QByteArray parameter = csvNumber(p).toLatin1() + ',';
+        for (double v : lab::bifurcationColumn(*request, p))
+            t.rows += parameter + csvNumber(v).toLatin1() + '\n';
+    }
+    return t;
+}
+
+// The escape picture shown: each pixel's centre and its escape step (0: it stayed).
+Table basinTable(const analisi::Bacino& window)
+{
+    Table t;
+    t.what = QStringLiteral("bacino: per ogni punto della griglia il passo in cui l'orbita "
+                            "esce, 0 se resta");
+    t.columns = QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("passo")};
+    const lab::EscapePicture& picture = window.shownPicture();
+    const lab::View view = viewOf(window.shownView());
+    for (int j = 0; j < picture.rows; ++j) {
+        const QByteArray y =
+            ',' + csvNumber(lab::rowCentre(view, picture.rows, j)).toLatin1() + ',';
+        for (int i = 0; i < picture.columns; ++i)
+            t.rows += csvNumber(lab::columnCentre(view, picture.columns, i)).toLatin1() + y +
+                      QByteArray::number(picture.steps[std::size_t(j) * picture.columns + i]) +
+                      '\n';
+    }
+    return t;
+}
+
+// An exploring window: its picture as shown or made afresh at a larger width, its
+// drawing, its data, and its walk through the views in the snapshot.
+Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bifurcation,
+                 const analisi::Bacino* basin)
+{
+    Source s;
+    labwindows::FinestraEsplora& w = window.window();
+    labwindows::PlotView* plot = w.grafico();
+    s.window = &w;
+    s.picture = [plot] { return plot->picture(plot->devicePixelRatioF()); };
+    s.drawingSize = [plot] { return plot->size(); };
+    s.drawing = [plot](QPainter& painter, QSize size) { drawPlot(*plot, painter, size); };
+    s.render = [&window, plot](int width) {
+        const QSize shown = plot->size();
+        const int height = std::max(
+            1, int(std::lround(double(shown.height()) * width / std::max(1, shown.width()))));
+        const QSize size(width, height);
+        labwindows::PlotContent content = plot->content();
+        const labwindows::PlotLayout layout =
+            labwindows::layoutPlot(QRectF(QPointF(0, 0), QSizeF(size)), 1.0, plot->font(), nullptr,
+                                   content, plot->style());
+        const QImage picture = window.pictureAt(layout.mapping.deviceArea().size());
+        if (picture.isNull())
+            return QImage();
+        content.images = {labwindows::ImageLayer{picture, content.view}};
+        return labwindows::renderPlot(size, 1.0, content, plot->style(), plot->font());
+    };
+    if (&window == bifurcation)
+        s.table = [bifurcation] { return bifurcationTable(*bifurcation); };
+    else if (&window == basin)
+        s.table = [basin] { return basinTable(*basin); };
+    s.addState = [&window](lab::Snapshot& snapshot) {
+        if (!window.shown())
+            return;
+        const labwindows::FinestraEsplora& w = window.window();
+        lab::ViewHistory history;
+        for (const labwindows::ViewRect& v : w.history())
+            history.views.append(viewOf(v));
+        history.current = w.historyIndex();
+        snapshot.histories.insert(w.objectName(), history);
+    };
+    // Opened again on the same view, with the same way back and forth.
+    s.applyState = [&window](const lab::Snapshot& snapshot) {
+        labwindows::FinestraEsplora& w = window.window();
+        const auto it = snapshot.histories.find(w.objectName());
+        if (it == snapshot.histories.end() || it->views.isEmpty())
+            return;
+        window.open();
+        w.setInitialView(rectOf(it->views.first()));
+        for (qsizetype i = 1; i < it->views.size(); ++i)
+            w.goTo(rectOf(it->views[i]));
+        while (w.historyIndex() > it->current && w.canGoBack())
+            w.back();
+    };
+    return s;
+}
+
+} // namespace
+
 void addAnalysis(Esporta& esporta, const analisi::Analisi& analisi, bool planeMap)
 {
     labwindows::FinestraLyapunov& lyapunov = analisi.lyapunovWindow();
@@ -402,11 +518,7 @@ void addAnalysis(Esporta& esporta, const analisi::Analisi& analisi, bool planeMa
     exponents.window = &lyapunov;
     exponents.picture = [plot] { return plot->picture(plot->devicePixelRatioF()); };
     exponents.drawingSize = [plot] { return plot->size(); };
-    exponents.drawing = [plot](QPainter& painter, QSize size) {
-        painter.setFont(plot->font());
-        labwindows::paintPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), plot->content(),
-                              plot->style());
-    };
+    exponents.drawing = [plot](QPainter& painter, QSize size) { drawPlot(*plot, painter, size); };
     exponents.table = [plot, planeMap] {
         Table t;
         t.what = QStringLiteral("stima degli esponenti di Lyapunov passo per passo");
@@ -426,6 +538,12 @@ void addAnalysis(Esporta& esporta, const analisi::Analisi& analisi, bool planeMa
         return t;
     };
     esporta.add(std::move(exponents));
+    for (analisi::Esplorazione* window :
+         {static_cast<analisi::Esplorazione*>(analisi.esplorabif()),
+          static_cast<analisi::Esplorazione*>(analisi.esplorabacino()),
+          static_cast<analisi::Esplorazione*>(analisi.ritratto())})
+        if (window)
+            esporta.add(exploring(*window, analisi.esplorabif(), analisi.esplorabacino()));
 
     const labwindows::FinestraCicli& cicli = analisi.cicli();
     Source cycles;

@@ -80,7 +80,7 @@ struct Source {
 };
 
 // The widest picture a window made afresh may be, in pixels.
-inline constexpr int largestWidth = 8000;
+inline constexpr int largestWidth = 4000;
 
 // What a program hands over.
 struct Program {
