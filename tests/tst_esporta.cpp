@@ -489,6 +489,48 @@ private slots:
         QVERIFY(escaped > 10);
     }
 
+    // The bifurcation diagram as a vector drawing: where its orbits settle, a dot a shape
+    // (here the fixed point 1 - 1/a, one dot a column); over a chaotic band, more dots
+    // than a vector file carries sensibly, an embedded picture. The basin, a grid of
+    // colours, is always a picture.
+    void exploringSvg_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<bool>("shapes");
+        QTest::newRow("settled") << "parvola"
+                                 << "esplorabif"
+                                 << "2.8 2.9" << true;
+        QTest::newRow("chaotic") << "parvola"
+                                 << "esplorabif"
+                                 << "3.9 4" << false;
+        QTest::newRow("basin") << "pairex"
+                               << "esplorabacino"
+                               << "" << false;
+    }
+    void exploringSvg()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, window);
+        QFETCH(QString, view);
+        QFETCH(bool, shapes);
+        QTemporaryDir dir;
+        QString script = QStringLiteral("click %1\nwait\n").arg(window);
+        if (!view.isEmpty())
+            script += QStringLiteral("set %1.vistaxmin %2\nset %1.vistaxmax %3\nwait\n")
+                          .arg(window, view.section(' ', 0, 0), view.section(' ', 1, 1));
+        const Run a = run(program, script + QStringLiteral("answer %1/a.svg\nclick esportasvg\n")
+                                                .arg(dir.path()));
+        QCOMPARE(a.status, 0);
+        QVERIFY2(matching(a.out, "error:").isEmpty(), qPrintable(a.out.join('\n')));
+        const QByteArray svg = bytesOf(dir.path() + "/a.svg");
+        QVERIFY(svg.contains("<metadata id=\"dynlab\">"));
+        QCOMPARE(svg.contains("<image"), !shapes);
+        if (shapes)
+            QVERIFY2(svg.count("<rect") > 100, qPrintable(QString::number(svg.count("<rect"))));
+    }
+
     // Files refused, from the command line and from "Apri…": an Italian error box that
     // says why, and the program as it was: the same boxes and picture as without the file.
     void refused_data()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace analisi {
 
@@ -138,6 +139,38 @@ QImage portraitImage(const lab::PortraitPicture& picture)
             line[i] = hit[i] ? 0xff000000 : 0xffffffff;
     }
     return image;
+}
+
+std::vector<labwindows::DotLayer> dotsOf(const QImage& picture, const labwindows::ViewRect& where)
+{
+    std::vector<labwindows::DotLayer> layers;
+    if (picture.isNull() || !where.isValid())
+        return layers;
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const double dx = (where.xmax - where.xmin) / rgb.width();
+    const double dy = (where.ymax - where.ymin) / rgb.height();
+    std::map<QRgb, std::size_t> layerOf; // colour -> its layer, darkest drawn last
+    for (int j = 0; j < rgb.height(); ++j) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(j));
+        // Row 0 is the top of the picture: the largest y.
+        const double y = where.ymax - (j + 0.5) * dy;
+        for (int i = 0; i < rgb.width(); ++i) {
+            const QRgb c = line[i] | 0xff000000u;
+            if (c == 0xffffffffu)
+                continue;
+            auto [it, added] = layerOf.try_emplace(c, layers.size());
+            if (added) {
+                labwindows::DotLayer layer;
+                layer.color = QColor::fromRgb(c);
+                layers.push_back(std::move(layer));
+            }
+            layers[it->second].points.emplace_back(where.xmin + (i + 0.5) * dx, y);
+        }
+    }
+    std::sort(layers.begin(), layers.end(), [](const auto& a, const auto& b) {
+        return qGray(a.color.rgb()) > qGray(b.color.rgb());
+    });
+    return layers;
 }
 
 } // namespace analisi

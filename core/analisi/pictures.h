@@ -6,6 +6,7 @@
 // and the numbers a pointer stands for. Pure functions: no window, no program.
 
 #include "lab/explore.h"
+#include "labwindows/plot.h"
 
 #include <QImage>
 #include <QString>
@@ -46,5 +47,10 @@ QImage escapeImage(const lab::EscapePicture& picture, int maxSteps);
 
 // The phase portrait: black dots on white.
 QImage portraitImage(const lab::PortraitPicture& picture);
+
+// A picture of dots on white (the bifurcation diagram, the phase portrait) spread over
+// `where`, as dots: one at the centre of each pixel that is not white, in layers of one
+// colour each, so that a vector drawing carries every dot as a shape of its own.
+std::vector<labwindows::DotLayer> dotsOf(const QImage& picture, const labwindows::ViewRect& where);
 
 } // namespace analisi

@@ -2,6 +2,7 @@
 
 #include "analisi/analisi.h"
 #include "analisi/esplora.h"
+#include "analisi/pictures.h"
 #include "display/controls.h"
 #include "display/errors.h"
 #include "display/form.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace esporta {
 
@@ -411,6 +413,25 @@ void drawPlot(const labwindows::PlotView& plot, QPainter& painter, QSize size)
                           plot.style());
 }
 
+// The content with its pictures of dots as dot layers, when they hold no more than
+// `most` dots in all.
+labwindows::PlotContent withDots(labwindows::PlotContent content, int most)
+{
+    std::vector<labwindows::DotLayer> dots;
+    std::size_t count = 0;
+    for (const labwindows::ImageLayer& layer : content.images)
+        for (labwindows::DotLayer& d : analisi::dotsOf(layer.image, layer.where)) {
+            count += d.points.size();
+            if (count > std::size_t(std::max(0, most)))
+                return content;
+            dots.push_back(std::move(d));
+        }
+    content.images.clear();
+    content.dots.insert(content.dots.begin(), std::make_move_iterator(dots.begin()),
+                        std::make_move_iterator(dots.end()));
+    return content;
+}
+
 // The data of the bifurcation diagram shown: every point drawn, column by column, by
 // the diagram's own definition of a column.
 Table bifurcationTable(const analisi::Biforcazioni& window)
@@ -462,7 +483,17 @@ Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bif
     s.window = &w;
     s.picture = [plot] { return plot->picture(plot->devicePixelRatioF()); };
     s.drawingSize = [plot] { return plot->size(); };
-    s.drawing = [plot](QPainter& painter, QSize size) { drawPlot(*plot, painter, size); };
+    // The bifurcation diagram and the phase portrait are dots: each a shape of its own
+    // unless there are more than a vector drawing carries sensibly.
+    if (&window == basin)
+        s.drawing = [plot](QPainter& painter, QSize size) { drawPlot(*plot, painter, size); };
+    else
+        s.drawing = [plot](QPainter& painter, QSize size) {
+            painter.setFont(plot->font());
+            labwindows::paintPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)),
+                                  withDots(plot->content(), plot->style().imageDotThreshold),
+                                  plot->style());
+        };
     s.render = [&window, plot](int width) {
         const QSize shown = plot->size();
         const int height = std::max(
