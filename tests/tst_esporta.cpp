@@ -520,8 +520,9 @@ private slots:
         if (!view.isEmpty())
             script += QStringLiteral("set %1.vistaxmin %2\nset %1.vistaxmax %3\nwait\n")
                           .arg(window, view.section(' ', 0, 0), view.section(' ', 1, 1));
-        const Run a = run(program, script + QStringLiteral("answer %1/a.svg\nclick esportasvg\n")
-                                                .arg(dir.path()));
+        const Run a =
+            run(program,
+                script + QStringLiteral("answer %1/a.svg\nclick esportasvg\n").arg(dir.path()));
         QCOMPARE(a.status, 0);
         QVERIFY2(matching(a.out, "error:").isEmpty(), qPrintable(a.out.join('\n')));
         const QByteArray svg = bytesOf(dir.path() + "/a.svg");

@@ -2,10 +2,13 @@
 // student meets it: "Copia" and Ctrl+C put the picture on the clipboard; a window of
 // Qt's widgets once opened is the one exported (the exponents' plot as a PNG of its own
 // pixels, as an SVG of shapes, as the CSV of its series; the cycles' table as CSV);
-// a window that has no picture leaves the picture entries to the last one that has.
+// a window that has no picture leaves the picture entries to the last one that has; an
+// exploring window's picture computed afresh at a larger width can be cancelled.
 
+#include "pairex/pairex.h"
 #include "planix/planix.h"
 
+#include "analisi/esplora.h"
 #include "labwindows/finestracicli.h"
 #include "labwindows/finestralyapunov.h"
 #include "labwindows/plotview.h"
@@ -21,10 +24,13 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 using testsupport::Locale;
 using testsupport::ProgramSession;
@@ -119,6 +125,51 @@ private slots:
         // And yvst is now the window used last.
         s.run("click copia");
         QCOMPARE(rgb(QGuiApplication::clipboard()->image()), series);
+    }
+
+    // A picture computed afresh runs on a worker while a modal dialog shows its
+    // progress; "Annulla" stops it and nothing is written. (The basin of a view where
+    // every orbit stays, at the most steps: long work at every pixel.)
+    void exploringCancelled()
+    {
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        testsupport::ProgramSession<pairex::Pairex> s(pairex::title, Locale::English);
+        s.run("click esplorabacino\nwait\nset esplorabacino.passimassimi 20\n"
+              "set esplorabacino.vistaxmin 0.3\nset esplorabacino.vistaxmax 0.7\n"
+              "set esplorabacino.vistaymin 0.3\nset esplorabacino.vistaymax 0.7\nwait 300\n"
+              "set esplorabacino.passimassimi 1000");
+        QCOMPARE(s.errors, QString());
+        QWidget* window = &s.program.menuAnalisi->esplorabacino()->window();
+
+        bool seen = false;
+        std::function<void()> cancelWhenAsked = [&] {
+            auto* progress = window->findChild<QProgressDialog*>();
+            if (!progress) {
+                QTimer::singleShot(5, cancelWhenAsked);
+                return;
+            }
+            seen = true;
+            QCOMPARE(progress->windowModality(), Qt::ApplicationModal);
+            QCOMPARE(progress->labelText(), QString("Calcolo dell'immagine larga 4000 pixel…"));
+            const QList<QPushButton*> buttons = progress->findChildren<QPushButton*>();
+            QCOMPARE(buttons.size(), 1);
+            QCOMPARE(buttons[0]->text(), QString("Annulla"));
+            buttons[0]->click();
+        };
+        QTimer::singleShot(0, cancelWhenAsked);
+        s.run(QStringLiteral("answer %1/annullato.png\nanswer 4000\nclick esportapng").arg(d));
+        QVERIFY(seen);
+        QCOMPARE(s.errors, QString());
+        QVERIFY(!QFile::exists(d + "/annullato.png"));
+        QVERIFY(!window->findChild<QProgressDialog*>());
+
+        // Not cancelled: written, at the width asked for.
+        s.run(QStringLiteral("set esplorabacino.passimassimi 20\nwait 300\n"
+                             "answer %1/intero.png\nanswer 1200\nclick esportapng")
+                  .arg(d));
+        QCOMPARE(s.errors, QString());
+        QCOMPARE(loaded(d + "/intero.png").width(), 1200);
     }
 
     // The exponents' window, opened: its plot's own pixels, its curves as shapes, its

@@ -296,16 +296,19 @@ void Esplorazione::finished(quint64 job, const QVariant& result)
     }
 }
 
-QImage Esplorazione::pictureAt(QSize size)
+std::optional<Esplorazione::Afresh> Esplorazione::afresh(QSize size)
 {
     const ViewRect view = window_->view();
     if (!inputs_ || !view.isValid() || size.width() < 1 || size.height() < 1)
-        return {};
+        return std::nullopt;
     QString error;
-    const std::optional<Passes> work = passes(*inputs_, view, size, &error);
+    std::optional<Passes> work = passes(*inputs_, view, size, &error);
     if (!work)
-        return {};
-    return imageOf(work->full(lab::unwatched()));
+        return std::nullopt;
+    const QPointer<FinestraEsplora> alive(window_.get());
+    return Afresh{std::move(work->full), [this, alive](const QVariant& result) {
+                      return alive ? imageOf(result) : QImage();
+                  }};
 }
 
 void Esplorazione::registerWork(lab::JobRunner& runner)
@@ -899,7 +902,6 @@ std::optional<Esplorazione::Passes> Bacino::passes(const lab::Snapshot& snapshot
     };
     const QSize coarse((size.width() + coarseness - 1) / coarseness,
                        (size.height() + coarseness - 1) / coarseness);
-    orbit_ = QImage();
     return Passes{request(coarse), request(size)};
 }
 
@@ -923,6 +925,9 @@ QImage Bacino::imageOf(const QVariant& result) const
 {
     return escapeImage(result.value<lab::EscapePicture>(), maxSteps_);
 }
+
+// The orbit drawn from the pointer belongs to the picture it was drawn over.
+void Bacino::restarted() { orbit_ = QImage(); }
 
 QString Bacino::doneStatus() const
 {

@@ -55,10 +55,15 @@ public:
     const std::optional<lab::Snapshot>& inputs() const { return inputs_; }
     // The view of the picture shown or being computed.
     const labwindows::ViewRect& shownView() const { return jobView_; }
-    // The full picture of the view shown now computed afresh at `size` pixels, on the
-    // calling thread, as the window draws it: a picture larger than the window's, for a
-    // file. Null when it cannot be computed.
-    QImage pictureAt(QSize size);
+    // The full picture of the view shown now computed afresh at `size` pixels, as the
+    // window draws it: a picture larger than the window's, for a file. `work` computes
+    // on any thread from values of its own; `picture` makes the picture of its result
+    // on the GUI thread. None when it cannot be computed.
+    struct Afresh {
+        std::function<QVariant(lab::Control&)> work;
+        std::function<QImage(const QVariant&)> picture;
+    };
+    std::optional<Afresh> afresh(QSize size);
 
 protected:
     using Work = std::function<QVariant(lab::Control&)>;
@@ -219,6 +224,7 @@ private:
     void show(const QVariant& result, bool full) override;
     QString doneStatus() const override;
     QImage imageOf(const QVariant& result) const override;
+    void restarted() override;
 
     void hovered(double x, double y);
     void clicked(double x, double y);

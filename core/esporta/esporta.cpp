@@ -8,6 +8,7 @@
 #include "display/form.h"
 #include "display/runtime.h"
 #include "lab/explore.h"
+#include "lab/jobs.h"
 #include "labwindows/finestracicli.h"
 #include "labwindows/finestraesplora.h"
 #include "labwindows/finestralyapunov.h"
@@ -18,9 +19,11 @@
 #include <QClipboard>
 #include <QDir>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QShortcut>
 #include <QWidget>
 
@@ -270,13 +273,58 @@ void Esporta::exportPng()
             throw display::RuntimeError(
                 display::RuntimeError::InvalidArgument,
                 QStringLiteral("larghezza da %1 a %2 pixel").arg(shown).arg(largestWidth));
-        if (width > shown)
-            image = source->render(width);
+        if (width > shown) {
+            std::optional<QImage> afresh = renderAfresh(*source, width);
+            if (!afresh)
+                return; // cancelled: nothing written
+            image = std::move(*afresh);
+        }
         if (image.isNull())
             throw display::RuntimeError(display::RuntimeError::InvalidArgument,
                                         QStringLiteral("l'immagine non si può calcolare"));
     }
     write(path, pngFile(image, snapshot().toJsonText(), titleOf(*source)));
+}
+
+std::optional<QImage> Esporta::renderAfresh(const Source& source, int width)
+{
+    const std::optional<Rendering> rendering = source.render(width);
+    if (!rendering)
+        return QImage();
+    QWidget* over = source.window ? source.window
+                    : source.form ? source.form->window()
+                                  : program_.panel.window();
+    // Shown only when the work lasts; modal, so that nothing the picture depends on
+    // changes meanwhile, while the windows still repaint.
+    QProgressDialog dialog(QStringLiteral("Calcolo dell'immagine larga %1 pixel…").arg(width),
+                           QStringLiteral("Annulla"), 0, 1, over);
+    dialog.setWindowTitle(QStringLiteral("Esporta"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAutoReset(false);
+    dialog.setAutoClose(false);
+    dialog.setMinimumDuration(400);
+    dialog.setValue(0);
+
+    lab::JobRunner runner;
+    QEventLoop loop;
+    std::optional<QVariant> result;
+    QObject::connect(&runner, &lab::JobRunner::progress, &dialog,
+                     [&dialog](quint64, int done, int total) {
+                         dialog.setMaximum(std::max(1, total));
+                         dialog.setValue(std::clamp(done, 0, std::max(1, total)));
+                     });
+    QObject::connect(&runner, &lab::JobRunner::finished, &loop,
+                     [&](quint64, const QVariant& value) {
+                         result = value;
+                         loop.quit();
+                     });
+    QObject::connect(&runner, &lab::JobRunner::cancelled, &loop, &QEventLoop::quit);
+    QObject::connect(&dialog, &QProgressDialog::canceled, &runner, &lab::JobRunner::cancel);
+    runner.start(rendering->work);
+    loop.exec();
+    if (!result)
+        return std::nullopt;
+    return rendering->picture(*result);
 }
 
 void Esporta::exportSvg()
@@ -494,7 +542,7 @@ Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bif
                                   withDots(plot->content(), plot->style().imageDotThreshold),
                                   plot->style());
         };
-    s.render = [&window, plot](int width) {
+    s.render = [&window, plot](int width) -> std::optional<Rendering> {
         const QSize shown = plot->size();
         const int height = std::max(
             1, int(std::lround(double(shown.height()) * width / std::max(1, shown.width()))));
@@ -503,11 +551,21 @@ Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bif
         const labwindows::PlotLayout layout =
             labwindows::layoutPlot(QRectF(QPointF(0, 0), QSizeF(size)), 1.0, plot->font(), nullptr,
                                    content, plot->style());
-        const QImage picture = window.pictureAt(layout.mapping.deviceArea().size());
-        if (picture.isNull())
-            return QImage();
-        content.images = {labwindows::ImageLayer{picture, content.view}};
-        return labwindows::renderPlot(size, 1.0, content, plot->style(), plot->font());
+        std::optional<analisi::Esplorazione::Afresh> afresh =
+            window.afresh(layout.mapping.deviceArea().size());
+        if (!afresh)
+            return std::nullopt;
+        // The plot as the window draws it then, its picture the one computed.
+        const QPointer<labwindows::PlotView> alive(plot);
+        return Rendering{
+            std::move(afresh->work), [alive, size, content, picture = std::move(afresh->picture)](
+                                         const QVariant& result) mutable {
+                const QImage image = picture(result);
+                if (image.isNull() || !alive)
+                    return QImage();
+                content.images = {labwindows::ImageLayer{image, content.view}};
+                return labwindows::renderPlot(size, 1.0, content, alive->style(), alive->font());
+            }};
     };
     if (&window == bifurcation)
         s.table = [bifurcation] { return bifurcationTable(*bifurcation); };

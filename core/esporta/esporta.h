@@ -27,15 +27,18 @@
 #include "formats.h"
 
 #include "display/design.h"
+#include "lab/control.h"
 #include "lab/snapshot.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -58,6 +61,14 @@ namespace esporta {
 // a panel's own menus.
 display::MenuDesign menu();
 
+// A picture made afresh: `work` computes on a worker thread, from values of its own,
+// telling its progress and stopping when cancelled; `picture` makes the picture of its
+// result on the GUI thread (null when it cannot).
+struct Rendering {
+    std::function<QVariant(lab::Control&)> work;
+    std::function<QImage(const QVariant&)> picture;
+};
+
 // A window the menu reaches.
 struct Source {
     display::Form* form = nullptr; // a plot window of the program's own
@@ -72,7 +83,7 @@ struct Source {
     std::function<Table()> table;
     // Its picture made afresh at a width of `width` pixels, the height in the proportion
     // shown (an exploring window's: computed again, not scaled); none: only as shown.
-    std::function<QImage(int width)> render;
+    std::function<std::optional<Rendering>(int width)> render;
     // What it adds to the snapshot a file carries (an exploring window's views), and
     // takes back from a snapshot once the program has taken its own part.
     std::function<void(lab::Snapshot&)> addState;
@@ -141,6 +152,10 @@ private:
     // empty when the student gives none.
     QString chooseFile(const QString& title, const QString& extension, const QString& filter);
     void write(const QString& path, const QByteArray& bytes);
+    // The picture of `source` made afresh at `width` pixels, on a worker while a dialog
+    // shows the progress and offers to cancel; none when the student cancels, null
+    // when it cannot be made.
+    std::optional<QImage> renderAfresh(const Source& source, int width);
     QString titleOf(const Source& source) const;
     QString refusalOfCheckBoxes(const lab::Snapshot& s) const;
     void applyCheckBoxes(const lab::Snapshot& s);

@@ -238,7 +238,7 @@ private:
 
     // An exploring window opened (now and then) and explored while it computes: the
     // wheel, a drag, the pointer over it and its clicks, the history, the view's boxes,
-    // its settings and choices, the overlay, its picture read.
+    // its settings and choices, the overlay, its picture read and exported.
     QString exploring()
     {
         if (inv_.pictureWindows.isEmpty())
@@ -253,7 +253,7 @@ private:
         for (const QString& box : inv_.comboBoxes)
             if (box.startsWith(w + QLatin1Char('.')))
                 choices << box;
-        switch (below(13)) {
+        switch (below(14)) {
         case 0:
             return s + QStringLiteral("wheel %1 %2 %3 %4").arg(w, world(), world(), notches());
         case 1:
@@ -295,6 +295,16 @@ private:
                            .arg(world(), world());
         case 11:
             return s + QStringLiteral("wait\nprint %1.stato").arg(w);
+        case 12: { // its picture or data written, the picture now and then wider
+            static const char* const entries[] = {"png", "svg", "csv"};
+            const QString kind = QLatin1String(pick(entries));
+            const QString width =
+                kind == QLatin1String("png")
+                    ? QStringLiteral("answer %1\n").arg(chance(0.7) ? count(1400) : text())
+                    : QString();
+            return s + QStringLiteral("wheel %1 %2 %3 1\nanswer esplorato%4.%5\n%6click esporta%5")
+                           .arg(w, world(), world(), count(1000000), kind, width);
+        }
         default:
             return s + QStringLiteral("pixel %1 %2 %3").arg(w, world(), world());
         }
