@@ -98,6 +98,16 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A CSV file's lines after its comments: the header, then the rows.
+QStringList csvLines(const QString& path)
+{
+    QStringList lines;
+    for (const QByteArray& line : bytesOf(path).split('\n'))
+        if (!line.isEmpty() && !line.startsWith('#'))
+            lines << QString::fromUtf8(line);
+    return lines;
+}
+
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -298,10 +308,7 @@ private slots:
             run(program, c.setup + stepsScript(c) +
                              QStringLiteral("answer %1/o.csv\nclick esportacsv\n").arg(dir.path()));
         QCOMPARE(a.status, 0);
-        QStringList rows;
-        for (const QByteArray& line : bytesOf(dir.path() + "/o.csv").split('\n'))
-            if (!line.isEmpty() && !line.startsWith('#'))
-                rows << QString::fromUtf8(line);
+        const QStringList rows = csvLines(dir.path() + "/o.csv");
         QCOMPARE(rows.value(0), c.planeMap ? "passo,x,y" : "passo,x");
         QCOMPARE(rows.size(), 1 + 1 + c.steps); // the header, the start, the steps
         const QStringList counters = matching(a.out, "iterazioni: ");
@@ -432,10 +439,7 @@ private slots:
                                                       "answer %1/bif.csv\nclick esportacsv\n")
                                            .arg(d));
         QCOMPARE(bif.status, 0);
-        QStringList rows;
-        for (const QByteArray& line : bytesOf(d + "/bif.csv").split('\n'))
-            if (!line.isEmpty() && !line.startsWith('#'))
-                rows << QString::fromUtf8(line);
+        QStringList rows = csvLines(d + "/bif.csv");
         QCOMPARE(rows.value(0), QString("a,valore"));
         QMap<double, int> columns;
         for (qsizetype i = 1; i < rows.size(); ++i) {
@@ -460,10 +464,7 @@ private slots:
                                                        "answer %1/basin.csv\nclick esportacsv\n")
                                             .arg(d));
         QCOMPARE(basin.status, 0);
-        rows.clear();
-        for (const QByteArray& line : bytesOf(d + "/basin.csv").split('\n'))
-            if (!line.isEmpty() && !line.startsWith('#'))
-                rows << QString::fromUtf8(line);
+        rows = csvLines(d + "/basin.csv");
         QCOMPARE(rows.value(0), QString("x,y,passo"));
         QVERIFY(rows.size() > 10000);
         // pairex's defaults, the test made on the new point, as its classic scan does.
