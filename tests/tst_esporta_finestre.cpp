@@ -1,15 +1,17 @@
 // The menu "Esporta" over every kind of window a program has, in one process, as the
-// student meets it: "Copia" and Ctrl+C put the picture on the clipboard; a window of
-// Qt's widgets once opened is the one exported (the exponents' plot as a PNG of its own
-// pixels, as an SVG of shapes, as the CSV of its series; the cycles' table as CSV);
-// a window that has no picture leaves the picture entries to the last one that has; an
-// exploring window's picture computed afresh at a larger width can be cancelled.
+// student meets it: "Copia" and Ctrl+C put the picture on the clipboard (an exploring
+// window's too); a window of Qt's widgets once opened is the one exported (the
+// exponents' plot as a PNG of its own pixels, as an SVG of shapes, as the CSV of its
+// series; the cycles' table as CSV); a window that has no picture leaves the picture
+// entries to the last one that has; an exploring window's picture computed afresh at a
+// larger width can be cancelled.
 
 #include "pairex/pairex.h"
 #include "planix/planix.h"
 
 #include "analisi/esplora.h"
 #include "labwindows/finestracicli.h"
+#include "labwindows/finestraesplora.h"
 #include "labwindows/finestralyapunov.h"
 #include "labwindows/plotview.h"
 
@@ -125,6 +127,25 @@ private slots:
         // And yvst is now the window used last.
         s.run("click copia");
         QCOMPARE(rgb(QGuiApplication::clipboard()->image()), series);
+    }
+
+    // Ctrl+C on an exploring window copies its plot as it shows it, and makes it the
+    // window used last.
+    void exploringCopied()
+    {
+        ProgramSession<pairex::Pairex> s(pairex::title, Locale::Italian);
+        s.run("click esplorabacino\nwait");
+        QCOMPARE(s.errors, QString());
+        labwindows::FinestraEsplora& window = s.program.menuAnalisi->esplorabacino()->window();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_C, Qt::ControlModifier);
+        const labwindows::PlotView* plot = window.grafico();
+        const QImage shown = rgb(plot->picture(plot->devicePixelRatioF()));
+        QCOMPARE(rgb(QGuiApplication::clipboard()->image()), shown);
+        QGuiApplication::clipboard()->clear();
+        s.run("click copia");
+        QCOMPARE(rgb(QGuiApplication::clipboard()->image()), shown);
     }
 
     // A picture computed afresh runs on a worker while a modal dialog shows its
