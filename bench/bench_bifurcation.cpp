@@ -4,6 +4,8 @@
 // in one run.
 // Run headless: build/bin/bench_bifurcation
 
+#include "measure.h"
+
 #include "parvola.h"
 
 #include "display/runtime.h"
@@ -19,16 +21,9 @@
 
 using Clock = std::chrono::steady_clock;
 
-namespace {
+using bench::threadSeconds;
 
-// The processor time of this thread: on a busy machine the time the thread waits for
-// a processor swells the elapsed time, not this.
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+namespace {
 
 struct Times {
     double elapsed = 1e9, processor = 1e9; // the best of the runs of each

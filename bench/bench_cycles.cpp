@@ -5,6 +5,8 @@
 // One thread; the best of several runs of each, by the thread's processor time.
 // Run: build/bin/bench_cycles
 
+#include "measure.h"
+
 #include "lab/cycles.h"
 
 #include <QString>
@@ -14,14 +16,9 @@
 #include <ctime>
 #include <functional>
 
-namespace {
+using bench::threadSeconds;
 
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+namespace {
 
 double best(int runs, const std::function<void()>& f)
 {

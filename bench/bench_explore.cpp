@@ -14,6 +14,8 @@
 // vector unit and its lanes, and the load average before and after.
 // Run: build/bin/bench_explore [runs]
 
+#include "measure.h"
+
 #include "lab/explore.h"
 #include "lab/explorekernels.h"
 
@@ -28,27 +30,15 @@
 #include <string>
 #include <vector>
 
-namespace {
+using bench::loadAverage;
+using bench::processSeconds;
 
-double processSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+namespace {
 
 double wallSeconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-std::string loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
 }
 
 struct Time {

@@ -7,6 +7,8 @@
 // orbit stays.
 // Run headless: build/bin/bench_zoom [zooms]
 
+#include "measure.h"
+
 #include "pairex/pairex.h"
 #include "parvola/parvola.h"
 
@@ -29,15 +31,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using bench::loadAverage;
 
-std::string loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    std::string a, b, c;
-    in >> a >> b >> c;
-    return a + " " + b + " " + c;
-}
+namespace {
 
 struct Driven {
     display::Runtime& runtime;
