@@ -135,6 +135,33 @@ template <class Picture, class Run> void scaling(const char* what, Run&& run, in
     std::printf("   [%s]\n", what);
 }
 
+// The pictures measured: the logistic map's bifurcation diagram over parvola's classic
+// sweep, and the escape-time picture of varek's map over its classic view.
+lab::BifurcationRequest measuredDiagram(bool exponents)
+{
+    lab::BifurcationRequest q;
+    q.map = maps::Logistic{3.5};
+    q.parameter = QStringLiteral("a");
+    q.start = {0.3, 0};
+    q.transient = 500;
+    q.dots = 1000;
+    q.view = {2.75, 4, 0, 1};
+    q.columns = q.rows = 1000;
+    q.exponents = exponents;
+    return q;
+}
+
+lab::EscapeRequest measuredEscape()
+{
+    lab::EscapeRequest q;
+    q.map = maps::Quadratic{-0.1, -1.7};
+    q.view = {-2, 2, -2.2, 2};
+    q.columns = q.rows = 1000;
+    q.maxSteps = 30;
+    q.testBeforeStep = true;
+    return q;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,16 +175,7 @@ int main(int argc, char** argv)
 
     // ---- Bifurcation ------------------------------------------------------------------
     for (bool exponents : {false, true}) {
-        lab::BifurcationRequest q;
-        q.map = maps::Logistic{3.5};
-        q.parameter = QStringLiteral("a");
-        q.start = {0.3, 0};
-        q.transient = 500;
-        q.dots = 1000;
-        q.view = {2.75, 4, 0, 1};
-        q.columns = 1000;
-        q.rows = 1000;
-        q.exponents = exponents;
+        const lab::BifurcationRequest q = measuredDiagram(exponents);
         Time bare, one, all;
         std::vector<std::uint32_t> bareHits;
         std::vector<double> bareExponents(std::size_t(q.columns));
@@ -185,14 +203,8 @@ int main(int argc, char** argv)
 
     // ---- Escape-time picture ----------------------------------------------------------
     {
-        const maps::Quadratic varek{-0.1, -1.7};
-        lab::EscapeRequest q;
-        q.map = varek;
-        q.view = {-2, 2, -2.2, 2};
-        q.columns = 1000;
-        q.rows = 1000;
-        q.maxSteps = 30;
-        q.testBeforeStep = true;
+        const lab::EscapeRequest q = measuredEscape();
+        const maps::Quadratic varek = std::get<maps::Quadratic>(q.map);
         Time bare, one, all;
         std::vector<std::uint16_t> bareSteps;
         lab::EscapePicture onePicture, allPicture;
@@ -215,20 +227,8 @@ int main(int argc, char** argv)
 
     // ---- Every vector unit, one thread --------------------------------------------------
     {
-        lab::BifurcationRequest q;
-        q.map = maps::Logistic{3.5};
-        q.parameter = QStringLiteral("a");
-        q.start = {0.3, 0};
-        q.transient = 500;
-        q.dots = 1000;
-        q.view = {2.75, 4, 0, 1};
-        q.columns = q.rows = 1000;
-        q.exponents = false;
-        lab::EscapeRequest e;
-        e.map = maps::Quadratic{-0.1, -1.7};
-        e.view = {-2, 2, -2.2, 2};
-        e.columns = e.rows = 1000;
-        e.testBeforeStep = true;
+        const lab::BifurcationRequest q = measuredDiagram(false);
+        const lab::EscapeRequest e = measuredEscape();
         std::printf("each vector unit on one thread (processor time):\n");
         for (const lab::kernels::Kernels* k : lab::kernels::available()) {
             Time b, s;

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -43,23 +42,6 @@ QString text(double value) { return display::numberText(value); }
 QString progressText(int done, int total)
 {
     return QStringLiteral("Calcolo in corso: %1 di %2").arg(done).arg(total);
-}
-
-// A number typed into a setting: the whole text, a comma or a point for the decimal
-// separator, ASCII digits, finite.
-std::optional<double> realNumber(const QString& typed)
-{
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?([0-9]+([.,][0-9]*)?|[.,][0-9]+)([eE][+-]?[0-9]+)?$"));
-    QString plain = typed.trimmed();
-    if (!number.match(plain).hasMatch())
-        return std::nullopt;
-    plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value + 0.0; // -0 reads as 0
 }
 
 // A whole number from `low` to `high`, or none.
@@ -343,6 +325,22 @@ void Esplorazione::watchSetting(QLineEdit* box, std::function<QString(const QStr
                      });
 }
 
+template <typename Count>
+void Esplorazione::watchCount(QLineEdit* box, const QString& label, qint64 low, qint64 high,
+                              Count& value)
+{
+    watchSetting(box, [this, label, low, high, &value](const QString& typed) -> QString {
+        const auto v = countIn(typed, low, high);
+        if (!v)
+            return QStringLiteral("%1: un numero intero da %2 a %3").arg(label).arg(low).arg(high);
+        if (Count(*v) != value) {
+            value = Count(*v);
+            recompute(true);
+        }
+        return {};
+    });
+}
+
 QLineEdit* Esplorazione::settingBox(const QString& name, const QString& initial)
 {
     auto* box = new QLineEdit(initial);
@@ -466,7 +464,7 @@ Biforcazioni::Biforcazioni(const Program& program)
         });
     const auto start = [this](double& into, const QString& which) {
         return [this, &into, which](const QString& typed) -> QString {
-            const std::optional<double> v = realNumber(typed);
+            const std::optional<double> v = labwindows::realNumber(typed);
             if (!v)
                 return which + QStringLiteral(" iniziale: «%1» non è un numero").arg(typed);
             if (*v != into) {
@@ -479,26 +477,8 @@ Biforcazioni::Biforcazioni(const Program& program)
     watchSetting(xiniziale_, start(x0_, QStringLiteral("x")));
     if (yiniziale_)
         watchSetting(yiniziale_, start(y0_, QStringLiteral("y")));
-    watchSetting(transitorio, [this](const QString& typed) -> QString {
-        const auto v = countIn(typed, 0, transitorioLimite);
-        if (!v)
-            return QStringLiteral("Transitorio: un numero intero da 0 a %1").arg(transitorioLimite);
-        if (*v != transient_) {
-            transient_ = *v;
-            recompute(true);
-        }
-        return {};
-    });
-    watchSetting(punti, [this](const QString& typed) -> QString {
-        const auto v = countIn(typed, 1, puntiLimite);
-        if (!v)
-            return QStringLiteral("Punti per colonna: un numero intero da 1 a %1").arg(puntiLimite);
-        if (*v != dots_) {
-            dots_ = int(*v);
-            recompute(true);
-        }
-        return {};
-    });
+    watchCount(transitorio, QStringLiteral("Transitorio"), 0, transitorioLimite, transient_);
+    watchCount(punti, QStringLiteral("Punti per colonna"), 1, puntiLimite, dots_);
     watchSetting(periodo, [this](const QString& typed) -> QString {
         const auto v = countIn(typed, 1, periodoLimite);
         if (!v)
@@ -845,16 +825,7 @@ Bacino::Bacino(const Program& program)
     FinestraEsplora* w = window_.get();
     QLineEdit* passi = settingBox(QStringLiteral("passimassimi"), QString::number(maxSteps_));
     addSettingsRow({{QStringLiteral("Passi massimi:"), passi}});
-    watchSetting(passi, [this](const QString& typed) -> QString {
-        const auto v = countIn(typed, 1, passiLimite);
-        if (!v)
-            return QStringLiteral("Passi massimi: un numero intero da 1 a %1").arg(passiLimite);
-        if (*v != maxSteps_) {
-            maxSteps_ = int(*v);
-            recompute(true);
-        }
-        return {};
-    });
+    watchCount(passi, QStringLiteral("Passi massimi"), 1, passiLimite, maxSteps_);
     QObject::connect(w, &FinestraEsplora::hovered, w,
                      [this](double x, double y) { event([&] { hovered(x, y); }); });
     QObject::connect(w, &FinestraEsplora::left, w, [this] {
@@ -1023,16 +994,7 @@ Ritratto::Ritratto(const Program& program)
 {
     QLineEdit* passi = settingBox(QStringLiteral("passi"), QString::number(steps_));
     addSettingsRow({{QStringLiteral("Passi:"), passi}});
-    watchSetting(passi, [this](const QString& typed) -> QString {
-        const auto v = countIn(typed, 1, passiLimite);
-        if (!v)
-            return QStringLiteral("Passi: un numero intero da 1 a %1").arg(passiLimite);
-        if (*v != steps_) {
-            steps_ = *v;
-            recompute(true);
-        }
-        return {};
-    });
+    watchCount(passi, QStringLiteral("Passi"), 1, passiLimite, steps_);
 }
 
 Ritratto::~Ritratto() = default;

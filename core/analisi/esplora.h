@@ -109,6 +109,11 @@ protected:
     // an error message, empty when taken. An empty box waits for a number; a refused
     // text shows the error box and the setting keeps its value.
     void watchSetting(QLineEdit* box, std::function<QString(const QString&)> apply);
+    // A whole-number setting from `low` to `high` kept in `value`: a new number computes
+    // the picture again; a text out of range gives the error "LABEL: un numero intero da
+    // LOW a HIGH".
+    template <typename Count>
+    void watchCount(QLineEdit* box, const QString& label, qint64 low, qint64 high, Count& value);
     // A settings box, not yet placed; a row of the window's settings that holds the
     // fields side by side, each after its label.
     QLineEdit* settingBox(const QString& name, const QString& initial);

@@ -6,7 +6,7 @@
 
 namespace labwindows {
 
-std::optional<double> wholeNumber(const QString& text)
+std::optional<double> realNumber(const QString& text)
 {
     // ASCII digits only: QString's reading would also take other scripts' digits, which
     // the panels' boxes do not.
@@ -18,9 +18,17 @@ std::optional<double> wholeNumber(const QString& text)
     plain.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double value = plain.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value != std::floor(value))
+    if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value + 0.0; // -0 reads as 0
+}
+
+std::optional<double> wholeNumber(const QString& text)
+{
+    const std::optional<double> value = realNumber(text);
+    if (!value || *value != std::floor(*value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace labwindows

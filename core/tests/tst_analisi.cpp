@@ -10,20 +10,12 @@
 
 #include <cmath>
 
+using testsupport::numberOf;
 using testsupport::runHeadless;
 
 namespace {
 
-const QStringList locales{"it_IT.UTF-8", "en_US.UTF-8"};
-
-// A number as the program wrote it, under either locale.
-double numberOf(QString text)
-{
-    text.replace(',', '.');
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : std::nan("");
-}
+const QStringList& locales = testsupport::headlessLocales;
 
 QList<double> numbersOf(const QString& field)
 {

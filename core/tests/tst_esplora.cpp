@@ -26,20 +26,12 @@
 #include <numbers>
 #include <vector>
 
+using testsupport::numberOf;
 using testsupport::runHeadless;
 
 namespace {
 
-const QStringList locales{"it_IT.UTF-8", "en_US.UTF-8"};
-
-// A number as the program wrote it, under either locale.
-double numberOf(QString text)
-{
-    text.replace(',', '.');
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : std::nan("");
-}
+const QStringList& locales = testsupport::headlessLocales;
 
 // The lines of the output that begin with `prefix`, without it.
 QStringList printed(const QString& out, const QString& prefix)

@@ -61,7 +61,8 @@ void drawLogistic(FinestraEsplora& window)
         (a < 3 ? stable : unstable).points.push_back({a, 1 - 1 / a});
     }
     window.setOverlay({stable, unstable});
-    window.setStatus(QStringLiteral("Calcolato: %1 × %2 pixel").arg(size.width()).arg(size.height()));
+    window.setStatus(
+        QStringLiteral("Calcolato: %1 × %2 pixel").arg(size.width()).arg(size.height()));
 }
 
 // The staircase of the logistic map at a.
@@ -167,7 +168,8 @@ int main(int argc, char** argv)
     esplora.setNumberFormatter(text);
     auto* transitorio = new QLineEdit(QStringLiteral("500"));
     esplora.settings()->addRow(QStringLiteral("Transitorio:"), transitorio);
-    QObject::connect(&esplora, &FinestraEsplora::viewChanged, [&esplora] { drawLogistic(esplora); });
+    QObject::connect(&esplora, &FinestraEsplora::viewChanged,
+                     [&esplora] { drawLogistic(esplora); });
     QObject::connect(&esplora, &FinestraEsplora::pictureSizeChanged,
                      [&esplora] { drawLogistic(esplora); });
     QObject::connect(&esplora, &FinestraEsplora::hovered,

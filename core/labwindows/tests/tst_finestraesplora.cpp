@@ -6,6 +6,7 @@
 
 #include "labwindows/finestraesplora.h"
 #include "labwindows/plotview.h"
+#include "typing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -128,19 +129,6 @@ void play(FinestraEsplora& window, const QString& steps)
 void pin(const QString& locale)
 {
     QLocale::setDefault(locale == "it" ? QLocale(QLocale::Italian, QLocale::Italy) : QLocale::c());
-}
-
-// Types into a box as a student does: its old text gone, the new one key by key.
-void retype(QLineEdit* box, const QString& text)
-{
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    for (QChar c : text) {
-        if (c.unicode() < 128)
-            QTest::keyClick(box, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
 }
 
 // The colour of every device pixel of the widget as it shows now.

@@ -5,6 +5,7 @@
 #include "labwindows/finestracicli.h"
 #include "labwindows/finestralyapunov.h"
 #include "labwindows/plotview.h"
+#include "typing.h"
 
 #include <QFormLayout>
 #include <QHeaderView>
@@ -20,21 +21,6 @@ using namespace labwindows;
 Q_DECLARE_METATYPE(ViewRect)
 
 namespace {
-
-// Types into a box as a student does: its old text gone, the new one key by key.
-void retype(QLineEdit* box, const QString& text)
-{
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    for (QChar c : text) {
-        // The test's key table knows ASCII only: other characters arrive as their text.
-        if (c.unicode() < 128)
-            QTest::keyClick(box, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-    QCOMPARE(box->text(), text);
-}
 
 // The bad and good texts both boxes share, with the whole number they stand for
 // (-1: refused whatever the range).

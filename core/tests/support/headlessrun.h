@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
+
+#include <cmath>
 
 namespace testsupport {
 
@@ -31,6 +34,19 @@ inline Run runHeadless(const QString& binary, const QByteArray& script, const QS
         return {-1, {}, {}};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+// The locales a program's output is read under: the Italian it was made for, and one
+// that writes numbers the other way.
+inline const QStringList headlessLocales{"it_IT.UTF-8", "en_US.UTF-8"};
+
+// A number as the program wrote it, under either locale; NaN when it is none.
+inline double numberOf(QString text)
+{
+    text.replace(',', '.');
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : std::nan("");
 }
 
 } // namespace testsupport
