@@ -61,6 +61,14 @@ QString routeName(Route r)
     return QString::fromLatin1(lab::kernels::available()[std::size_t(r)]->name);
 }
 
+// A test's rows: one a route, its only column.
+void everyRoute()
+{
+    QTest::addColumn<Route>("route");
+    for (Route r : routes())
+        QTest::newRow(qPrintable(routeName(r))) << r;
+}
+
 BifurcationPicture bifurcationBy(Route r, const BifurcationRequest& q,
                                  Control& c = lab::unwatched())
 {
@@ -190,12 +198,7 @@ private slots:
     // The number of rows hit in a column is the period of the attracting orbit: 1 below
     // a = 3, 2 up to 1 + sqrt(6), 4 up to about 3.5441 (the next doubling). Columns
     // within 0.01 of a doubling, where the orbit settles too slowly, are not judged.
-    void periodDoubling_data()
-    {
-        QTest::addColumn<Route>("route");
-        for (Route r : routes())
-            QTest::newRow(qPrintable(routeName(r))) << r;
-    }
+    void periodDoubling_data() { everyRoute(); }
     void periodDoubling()
     {
         QFETCH(Route, route);
@@ -226,12 +229,7 @@ private slots:
 
     // At a = 3.2 every dot lies on the 2-cycle (a + 1 ± sqrt((a - 3)(a + 1))) / (2a), half
     // on each point, and none on the repelling fixed point 1 - 1/a.
-    void twoCycle_data()
-    {
-        QTest::addColumn<Route>("route");
-        for (Route r : routes())
-            QTest::newRow(qPrintable(routeName(r))) << r;
-    }
+    void twoCycle_data() { everyRoute(); }
     void twoCycle()
     {
         QFETCH(Route, route);
@@ -252,12 +250,7 @@ private slots:
     // The strip against closed forms: ln|2 - a| while the fixed point 1 - 1/a attracts,
     // ln|4 + 2a - a^2| / 2 on the 2-cycle; a few hundredths of a away from a = 3, where
     // the orbit settles slowly, the estimate over 2000 settled steps is exact to 1e-3.
-    void exponentsClosedForm_data()
-    {
-        QTest::addColumn<Route>("route");
-        for (Route r : routes())
-            QTest::newRow(qPrintable(routeName(r))) << r;
-    }
+    void exponentsClosedForm_data() { everyRoute(); }
     void exponentsClosedForm()
     {
         QFETCH(Route, route);
@@ -285,12 +278,7 @@ private slots:
     // to chaotic: every column below the accumulation point 3.5699456 is negative (or
     // zero within the slow settling at its doublings), and the first clearly positive one
     // lies just above it.
-    void exponentSigns_data()
-    {
-        QTest::addColumn<Route>("route");
-        for (Route r : routes())
-            QTest::newRow(qPrintable(routeName(r))) << r;
-    }
+    void exponentSigns_data() { everyRoute(); }
     void exponentSigns()
     {
         QFETCH(Route, route);
@@ -327,12 +315,7 @@ private slots:
     // determinant 0.4 a11 + 0.15; a complex pair has modulus sqrt(det). Columns where
     // the eigenvalues nearly meet, and the tangent turns slowly towards its direction,
     // are not judged.
-    void exponentsAffine_data()
-    {
-        QTest::addColumn<Route>("route");
-        for (Route r : routes())
-            QTest::newRow(qPrintable(routeName(r))) << r;
-    }
+    void exponentsAffine_data() { everyRoute(); }
     void exponentsAffine()
     {
         QFETCH(Route, route);
