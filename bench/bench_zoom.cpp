@@ -26,9 +26,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <random>
-#include <string>
 #include <vector>
 
 using bench::loadAverage;

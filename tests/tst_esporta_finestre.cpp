@@ -155,7 +155,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString d = dir.path();
-        testsupport::ProgramSession<pairex::Pairex> s(pairex::title, Locale::English);
+        ProgramSession<pairex::Pairex> s(pairex::title, Locale::English);
         s.run("click esplorabacino\nwait\nset esplorabacino.passimassimi 20\n"
               "set esplorabacino.vistaxmin 0.3\nset esplorabacino.vistaxmax 0.7\n"
               "set esplorabacino.vistaymin 0.3\nset esplorabacino.vistaymax 0.7\nwait 300\n"

@@ -453,12 +453,18 @@ namespace {
 labwindows::ViewRect rectOf(const lab::View& v) { return {v.xmin, v.xmax, v.ymin, v.ymax}; }
 lab::View viewOf(const labwindows::ViewRect& r) { return {r.xmin, r.xmax, r.ymin, r.ymax}; }
 
-// A plot as a vector drawing of `size` logical pixels.
-void drawPlot(const labwindows::PlotView& plot, QPainter& painter, QSize size)
+// A plot as a vector drawing of `size` logical pixels, with `content` in place of what
+// it shows.
+void drawPlot(const labwindows::PlotView& plot, const labwindows::PlotContent& content,
+              QPainter& painter, QSize size)
 {
     painter.setFont(plot.font());
-    labwindows::paintPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), plot.content(),
-                          plot.style());
+    labwindows::paintPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)), content, plot.style());
+}
+
+void drawPlot(const labwindows::PlotView& plot, QPainter& painter, QSize size)
+{
+    drawPlot(plot, plot.content(), painter, size);
 }
 
 // The content with its pictures of dots as dot layers, when they hold no more than
@@ -537,10 +543,8 @@ Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bif
         s.drawing = [plot](QPainter& painter, QSize size) { drawPlot(*plot, painter, size); };
     else
         s.drawing = [plot](QPainter& painter, QSize size) {
-            painter.setFont(plot->font());
-            labwindows::paintPlot(painter, QRectF(QPointF(0, 0), QSizeF(size)),
-                                  withDots(plot->content(), plot->style().imageDotThreshold),
-                                  plot->style());
+            drawPlot(*plot, withDots(plot->content(), plot->style().imageDotThreshold), painter,
+                     size);
         };
     s.render = [&window, plot](int width) -> std::optional<Rendering> {
         const QSize shown = plot->size();

@@ -2,8 +2,8 @@
 
 // Numbers typed into the lab windows' boxes: read as the panels read a number (blanks
 // around it, a comma or a point for the decimal separator, an exponent), taken only when
-// finite, and, for a whole number, only when the value is whole. What a box may hold beyond that (a
-// range) is its window's rule.
+// finite and, for a whole number, only when the value is whole. What a box may hold
+// beyond that (a range) is its window's rule.
 
 #include <QString>
 
