@@ -20,7 +20,10 @@
 
 #include <cmath>
 
+#include <csignal>
+
 #include <grp.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -45,7 +48,8 @@ struct Run {
 constexpr uid_t nobody = 65534;
 
 Run run(const QString& program, const QString& script, const QStringList& extra = {},
-        const QString& folder = {}, bool asNobody = false)
+        const QString& folder = {}, bool asNobody = false,
+        const std::function<void()>& inChild = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -54,11 +58,13 @@ Run run(const QString& program, const QString& script, const QStringList& extra 
     p.setProcessEnvironment(env);
     if (!folder.isEmpty())
         p.setWorkingDirectory(folder);
-    if (asNobody)
-        p.setChildProcessModifier([] {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0)
-                ::_exit(99);
-        });
+    p.setChildProcessModifier([asNobody, inChild] {
+        if (inChild)
+            inChild();
+        if (asNobody &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(99);
+    });
     p.start(programPaths().value(program), extra + QStringList{"--script", "-"});
     Run r;
     if (!p.waitForStarted())
@@ -725,6 +731,212 @@ private slots:
         QVERIFY(bytesOf(d + "/figura.svg").contains("<metadata id=\"dynlab\">"));
         QVERIFY(!pictureOf(d + "/slopex-1.png").isNull());
         QCOMPARE(QDir(d).entryList(QDir::Files).size(), 4);
+    }
+
+    // A write that fails part way, here at a file-size limit of the process as at a full
+    // disk: the error box says why, in Italian, and the file that was there stays byte for
+    // byte, with no temporary file beside it. Each file would be larger than the limit.
+    // The limit's signal, at its default, would end the program: it fails as a write.
+    void failedWriteKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("signalIgnored");
+        QTest::newRow("png") << "esportapng"
+                             << "png" << true;
+        QTest::newRow("svg") << "esportasvg"
+                             << "svg" << true;
+        QTest::newRow("csv") << "esportacsv"
+                             << "csv" << true;
+        QTest::newRow("csv, the limit's signal at its default") << "esportacsv"
+                                                                << "csv" << false;
+    }
+    void failedWriteKeepsOldFile()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, extension);
+        QFETCH(bool, signalIgnored);
+        constexpr rlim_t limit = 512;
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const QString old = QStringLiteral("%1/vecchio.%2").arg(d, extension);
+        QByteArray before;
+        for (int i = 0; i < 200; ++i)
+            before += "il file di prima, riga " + QByteArray::number(i) + '\n';
+        QVERIFY(writeBytes(old, before));
+        const QString script = QStringLiteral("click next\nanswer %1\naccept\nclick %2\n"
+                                              "print iterazioni\n");
+
+        const Run whole = run("planix", script.arg(d + "/intero." + extension, entry));
+        QCOMPARE(whole.status, 0);
+        QVERIFY(QFileInfo(d + "/intero." + extension).size() > qint64(limit));
+        QVERIFY(QFile::remove(d + "/intero." + extension));
+
+        const Run r = run("planix", script.arg(old, entry), {}, {}, false, [signalIgnored] {
+            const rlimit fileSize{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &fileSize);
+            if (signalIgnored)
+                std::signal(SIGXFSZ, SIG_IGN);
+        });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(
+            matching(r.out, "error: "),
+            QStringList{QStringLiteral("error: Impossibile scrivere il file: «%1»: file troppo "
+                                       "grande: supera il limite di dimensione dei file")
+                            .arg(old)});
+        QCOMPARE(r.out.last(), QStringLiteral("iterazioni: 1")); // the program goes on
+        QCOMPARE(bytesOf(old), before);
+        QCOMPARE(QDir(d).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(old).fileName()});
+    }
+
+    // Why a file does not open, in Italian, from the command line and from "Apri…".
+    void openReasons_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a program not of the suite")
+            << "programma=nonesiste"
+            << "non è un file di un programma del laboratorio (programma «nonesiste»)";
+        QTest::newRow("a loop of symbolic links") << "loop"
+                                                  << "troppi collegamenti simbolici";
+        QTest::newRow("a compressed snapshot past the picture reader's limit")
+            << "huge"
+            << "il file è troppo grande: il testo della sua istantanea supera quanto il "
+               "lettore di immagini accetta";
+        QTest::newRow("a name of 300 characters") << "long"
+                                                  << "il nome del file è troppo lungo";
+        QTest::newRow("a file that may not be read") << "unreadable"
+                                                     << "permesso negato";
+    }
+    void openReasons()
+    {
+        QFETCH(QString, made);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const QString good = d + "/buono.png";
+        QCOMPARE(
+            run("planix", QStringLiteral("click next\nanswer %1\nclick esportapng\n").arg(good))
+                .status,
+            0);
+        QString file = d + "/file.png";
+        bool asNobody = false;
+        if (made == "programma=nonesiste") {
+            QVERIFY(retagged(good, file, [](QJsonObject& s) { s["programma"] = "nonesiste"; }));
+        } else if (made == "loop") {
+            QVERIFY(QFile::link(d + "/altro.png", file));
+            QVERIFY(QFile::link(file, d + "/altro.png"));
+        } else if (made == "huge") {
+            // Nine million characters in a box: a text the reader's limit leaves out.
+            QVERIFY(retagged(good, file, [](QJsonObject& s) {
+                QJsonObject boxes = s["caselle"].toObject();
+                boxes["xstart"] = QString(9000000, QLatin1Char('1'));
+                s["caselle"] = boxes;
+            }));
+            QVERIFY(QFileInfo(file).size() < 1000000);
+        } else if (made == "long") {
+            file = d + "/" + QString(300, QLatin1Char('a')) + ".png";
+        } else if (made == "unreadable") {
+            QVERIFY(QFile::copy(good, file));
+            QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
+            // Root reads anything: it tries as the user nobody, through a folder it may
+            // enter.
+            asNobody = ::geteuid() == 0;
+            QVERIFY(QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner |
+                                                 QFile::ExeOwner | QFile::ExeOther));
+        }
+        const QString box = QStringLiteral("error: Impossibile aprire «%1»: %2")
+                                .arg(QFileInfo(file).fileName(), reason);
+        const Run opened = run("planix", QString(), {"--open", file}, {}, asNobody);
+        QCOMPARE(opened.status, 0);
+        QCOMPARE(opened.out, QStringList{box});
+        const Run menu =
+            run("planix", QStringLiteral("answer %1\nclick apri\n").arg(file), {}, {}, asNobody);
+        QCOMPARE(menu.status, 0);
+        QCOMPARE(menu.out, (QStringList{"filedialog: Apri | ", box}));
+    }
+
+    // Why a file is not written, in Italian; nothing is left in the folder.
+    void writeReasons_data()
+    {
+        QTest::addColumn<QString>("name"); // within the test's folder
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a name of 300 characters") << QString(300, QLatin1Char('a')) + ".csv"
+                                                  << "il nome del file è troppo lungo";
+        QTest::newRow("a folder that is not there") << "nessuna/dati.csv"
+                                                    << "la cartella non esiste";
+        QTest::newRow("a loop of symbolic links") << "giro.csv"
+                                                  << "troppi collegamenti simbolici";
+        QTest::newRow("a folder that may not be written") << "chiusa/dati.csv"
+                                                          << "permesso negato";
+    }
+    void writeReasons()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        QVERIFY(QFile::link(d + "/anello.csv", d + "/giro.csv"));
+        QVERIFY(QFile::link(d + "/giro.csv", d + "/anello.csv"));
+        QVERIFY(QDir(d).mkdir("chiusa"));
+        const QFile::Permissions enter = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                         QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(d + "/chiusa", enter));
+        QVERIFY(QFile::setPermissions(d, enter | QFile::WriteOwner));
+        const QStringList before =
+            QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        const QString path = d + "/" + name;
+        // Root writes anywhere: it tries as the user nobody.
+        const Run r = run("planix",
+                          QStringLiteral("click next\nanswer %1\nclick esportacsv\n"
+                                         "print iterazioni\n")
+                              .arg(path),
+                          {}, {}, ::geteuid() == 0);
+        QVERIFY(QFile::setPermissions(d + "/chiusa", enter | QFile::WriteOwner));
+        QCOMPARE(r.status, 0);
+        QCOMPARE(
+            matching(r.out, "error: "),
+            QStringList{
+                QStringLiteral("error: Impossibile scrivere il file: «%1»: %2").arg(path, reason)});
+        QCOMPARE(r.out.last(), QStringLiteral("iterazioni: 1"));
+        QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+        QVERIFY(
+            QDir(d + "/chiusa")
+                .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    }
+
+    // A headless run prints on its standard error only what the program reports: none of
+    // Qt's notes about the platform or the environment (here without a runtime folder).
+    void quietHeadless_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("err");
+        for (const QString& program : programPaths().keys())
+            QTest::newRow(qPrintable(program)) << program << QString() << QString();
+        QTest::newRow("parvola, an exploring window opened") << "parvola"
+                                                             << "click esplorabif\nwait\n"
+                                                             << QString();
+        QTest::newRow("pairex, an exploring window opened") << "pairex"
+                                                            << "click esplorabacino\nwait\n"
+                                                            << QString();
+        QTest::newRow("a script's fault, reported") << "planix"
+                                                    << "print iterazioni\nnessuno\n"
+                                                    << "script line 2: unknown command nessuno\n";
+    }
+    void quietHeadless()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, script);
+        QFETCH(QString, err);
+        const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        const Run r = run(program, script);
+        if (!runtimeFolder.isEmpty())
+            qputenv("XDG_RUNTIME_DIR", runtimeFolder);
+        QCOMPARE(r.status, err.isEmpty() ? 0 : 2);
+        QCOMPARE(r.err, err);
     }
 };
 

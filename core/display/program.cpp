@@ -85,6 +85,29 @@ bool displayReachable(int argc, char** argv)
     }
 }
 
+// Qt's own notes about the windowing platform and the environment (the headless
+// platform's "does not support propagateSizeHints()", QStandardPaths' runtime folder, a
+// platform plugin's notes on fonts or input) say nothing to a student or a script and
+// would bury what the program prints; Qt's critical and fatal messages, and its other
+// warnings, are printed as Qt prints them.
+bool platformNote(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg)
+        return false;
+    const QLatin1String category(context.category ? context.category : "");
+    return category.startsWith(QLatin1String("qt.qpa.")) ||
+           message.startsWith(QLatin1String("QStandardPaths: ")) ||
+           message.startsWith(QLatin1String("This plugin does not support ")) ||
+           message.startsWith(QLatin1String("Warning: Ignoring XDG_SESSION_TYPE="));
+}
+
+void printQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (platformNote(type, context, message))
+        return;
+    printLine(stderr, qFormatLogMessage(type, context, message));
+}
+
 bool headlessPlatform()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -153,6 +176,10 @@ QString examplesFolder(const char* folder)
 
 int runProgram(int argc, char** argv, const About& about, const ProgramFactory& makeProgram)
 {
+    qInstallMessageHandler(printQtMessage);
+    // A write past the file-size limit fails as a write, with its error box, rather than
+    // ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     const char* title = about.title;
     // Read before any application object exists: a headless run must choose its platform
     // first, and Qt's own options are not the program's.

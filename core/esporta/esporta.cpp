@@ -7,6 +7,7 @@
 #include "display/errors.h"
 #include "display/form.h"
 #include "display/runtime.h"
+#include "lab/anymap.h"
 #include "lab/explore.h"
 #include "lab/jobs.h"
 #include "labwindows/finestracicli.h"
@@ -429,6 +430,10 @@ void Esporta::open(const QString& path)
         return cannot(QStringLiteral("l'istantanea che contiene non si legge (%1)").arg(error));
     if (s->program.isEmpty())
         return cannot(QStringLiteral("l'istantanea non dice di quale programma è"));
+    if (!lab::programNames().contains(s->program))
+        return cannot(
+            QStringLiteral("non è un file di un programma del laboratorio (programma «%1»)")
+                .arg(s->program));
     if (s->program != program_.name)
         return cannot(QStringLiteral("è un file di %1, non di %2: si apre con %1")
                           .arg(s->program, program_.name));

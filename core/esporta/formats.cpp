@@ -7,15 +7,21 @@
 #include <QImageWriter>
 #include <QLocale>
 #include <QPainter>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QSvgGenerator>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace esporta {
 
@@ -54,26 +60,42 @@ ReadBack failure(const QString& error, bool foreign = false)
 
 const QString notOurs = QStringLiteral("non è un file esportato da un programma del laboratorio");
 
-// Whether a text chunk among the whole chunks at the file's start is keyed as the suite
-// keys its snapshot; read from the chunks themselves, so that a file cut short is told
+// The text chunk keyed as the suite keys its snapshot, among the whole chunks of the file
+// up to its end chunk; read from the chunks themselves, so that a file cut short is told
 // from a foreign one without decoding it.
-bool taggedPng(const QByteArray& bytes)
+struct SnapshotChunk {
+    bool found = false;
+    bool compressed = false; // a zTXt chunk, or an iTXt one whose text is compressed
+    qsizetype length = 0;    // the chunk's data, in bytes
+};
+
+SnapshotChunk snapshotChunk(const QByteArray& bytes)
 {
     const QByteArray key = QByteArray(snapshotKey) + '\0';
     for (qsizetype at = 8; bytes.size() - at >= 12;) {
         const quint32 length = qFromBigEndian<quint32>(bytes.constData() + at);
         if (length > 0x7FFFFFFFu || bytes.size() - at - 12 < qsizetype(length))
-            return false;
+            return {};
         const QByteArray type = bytes.mid(at + 4, 4);
         if ((type == "tEXt" || type == "zTXt" || type == "iTXt") &&
-            bytes.mid(at + 8, key.size()) == key)
-            return true;
-        if (type == "IDAT" || type == "IEND")
-            return false;
+            bytes.mid(at + 8, key.size()) == key) {
+            const bool compressed =
+                type == "zTXt" || (type == "iTXt" && qsizetype(length) > key.size() &&
+                                   bytes[at + 8 + key.size()] != 0);
+            return {true, compressed, qsizetype(length)};
+        }
+        if (type == "IEND")
+            return {};
         at += 12 + qsizetype(length);
     }
-    return false;
+    return {};
 }
+
+// The PNG library leaves out a compressed text that expands past its limit on a chunk's
+// size in memory, 8,000,000 bytes in its usual build. Deflate expands its data at most
+// 1032 times, so a chunk shorter than this cannot have reached the limit: it was left out
+// as damaged.
+constexpr qsizetype shortestTextPastLimit = 8000000 / 1032;
 
 ReadBack readPng(const QByteArray& bytes)
 {
@@ -81,7 +103,7 @@ ReadBack readPng(const QByteArray& bytes)
     // be whole and decode completely as well. The snapshot is taken from the decoded
     // picture, whose text is kept as written (a reader's own text folds blanks).
     if (!wholePng(bytes))
-        return failure(taggedPng(bytes)
+        return failure(snapshotChunk(bytes).found
                            ? QStringLiteral("il file è danneggiato: l'immagine non è intera")
                            : QStringLiteral("il file è danneggiato, o non è del laboratorio"));
     ReadBack r;
@@ -91,11 +113,18 @@ ReadBack readPng(const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader decoder(&buffer, "png");
     if (!decoder.read(&r.image) || r.image.isNull())
-        return failure(QStringLiteral("il file è danneggiato: l'immagine non si legge (%1)")
-                           .arg(decoder.errorString()));
+        return failure(QStringLiteral("il file è danneggiato: l'immagine non si legge"));
     r.json = r.image.text(QString::fromLatin1(snapshotKey)).toUtf8();
-    if (r.json.isEmpty())
+    if (r.json.isEmpty()) {
+        const SnapshotChunk chunk = snapshotChunk(bytes);
+        if (chunk.compressed && chunk.length >= shortestTextPastLimit)
+            return failure(QStringLiteral("il file è troppo grande: il testo della sua istantanea "
+                                          "supera quanto il lettore di immagini accetta"));
+        if (chunk.found)
+            return failure(QStringLiteral("il file è danneggiato: il testo della sua istantanea "
+                                          "non si legge"));
         return failure(notOurs, true);
+    }
     return r;
 }
 
@@ -121,7 +150,10 @@ ReadBack readSvg(const QByteArray& bytes)
     if (xml.hasError()) {
         if (!svg)
             return failure(notOurs, true);
-        return failure(QStringLiteral("il file è danneggiato (%1)").arg(xml.errorString()));
+        return failure(QStringLiteral("il file è danneggiato: il testo XML si interrompe o non è "
+                                      "valido alla riga %1, colonna %2")
+                           .arg(xml.lineNumber())
+                           .arg(xml.columnNumber()));
     }
     if (!found)
         return failure(notOurs, true);
@@ -303,41 +335,195 @@ ReadBack readBytes(const QByteArray& bytes)
     return failure(notOurs, true);
 }
 
+QString fileErrorReason(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return QStringLiteral("il file non esiste");
+    case ENOTDIR:
+        return QStringLiteral("un elemento del percorso non è una cartella");
+    case EISDIR:
+        return QStringLiteral("è una cartella");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("permesso negato");
+    case EROFS:
+        return QStringLiteral("il file system è di sola lettura");
+    case ENOSPC:
+        return QStringLiteral("spazio esaurito sul dispositivo");
+    case EDQUOT:
+        return QStringLiteral("quota del disco esaurita");
+    case EFBIG:
+        return QStringLiteral("file troppo grande: supera il limite di dimensione dei file");
+    case ENAMETOOLONG:
+        return QStringLiteral("il nome del file è troppo lungo");
+    case ELOOP:
+        return QStringLiteral("troppi collegamenti simbolici");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("troppi file aperti");
+    case ENOMEM:
+        return QStringLiteral("memoria esaurita");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("il file è in uso");
+    case EEXIST:
+        return QStringLiteral("il file esiste già");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("il dispositivo non è disponibile");
+    case EIO:
+        return QStringLiteral("errore di lettura o scrittura sul dispositivo");
+    case EINVAL:
+        return QStringLiteral("operazione non valida su questo file");
+    default:
+        return QStringLiteral("errore del sistema numero %1").arg(error);
+    }
+}
+
+namespace {
+
+ReadBack tooLarge()
+{
+    return failure(
+        QStringLiteral("il file è troppo grande (più di %1 MB)").arg(largestFile / (1024 * 1024)));
+}
+
+// Closes a file descriptor when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
 ReadBack readFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return failure(QStringLiteral("il file non esiste"));
-    if (!info.isFile())
+    // Read through the system's own calls, whose error numbers say why a file cannot be
+    // read. Opened without waiting, so that a pipe with no writer does not hold the
+    // program, and checked to be a regular file before anything is read.
+    Descriptor file;
+    file.fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file.fd < 0)
+        return failure(fileErrorReason(errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        return failure(fileErrorReason(errno));
+    if (!S_ISREG(info.st_mode))
         return failure(QStringLiteral("non è un file"));
-    if (info.size() > largestFile)
-        return failure(QStringLiteral("il file è troppo grande (più di %1 MB)")
-                           .arg(largestFile / (1024 * 1024)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("il file non si legge (%1)").arg(file.errorString()));
-    // Read to the limit only, even if the file grew meanwhile.
-    const QByteArray bytes = file.read(largestFile + 1);
-    if (bytes.size() > largestFile)
-        return failure(QStringLiteral("il file è troppo grande (più di %1 MB)")
-                           .arg(largestFile / (1024 * 1024)));
+    if (info.st_size > largestFile)
+        return tooLarge();
+    // Room for the file and one byte more, where the end shows; a file that grew
+    // meanwhile is read on to the limit only.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype have = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            if (have > largestFile)
+                return tooLarge();
+            bytes.resize(std::min<qsizetype>(largestFile + 1, 2 * have));
+        }
+        const ssize_t n = ::read(file.fd, bytes.data() + have, std::size_t(bytes.size() - have));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failure(fileErrorReason(errno));
+        if (n == 0)
+            break;
+        have += n;
+    }
+    bytes.truncate(have);
     return readBytes(bytes);
 }
 
 QString writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    // Never in place: the old file stays whole unless the new one is written whole.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why;
+    // The file a symbolic link names is the one replaced; the link stays.
+    QString target = path;
+    for (int links = 0; QFileInfo(target).isSymLink(); ++links) {
+        if (links == 40)
+            return fileErrorReason(ELOOP);
+        target = QFileInfo(target).symLinkTarget();
     }
-    if (!file.commit())
-        return file.errorString();
+    const QFileInfo info(target);
+    const QByteArray name = QFile::encodeName(target);
+    struct stat old {};
+    const bool exists = ::stat(name.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return fileErrorReason(errno);
+    if (exists && S_ISDIR(old.st_mode))
+        return fileErrorReason(EISDIR);
+    // A file its owner may not write is not replaced either.
+    if (exists && ::access(name.constData(), W_OK) != 0)
+        return fileErrorReason(errno);
+
+    // A name of its own beside the file, hidden, short enough for any file name.
+    const QString folder = info.absolutePath();
+    QByteArray temporary;
+    Descriptor file;
+    for (int attempt = 0; file.fd < 0; ++attempt) {
+        QString suffix;
+        for (int i = 0; i < 8; ++i)
+            suffix += QLatin1Char(
+                "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)]);
+        temporary = QFile::encodeName(folder + QStringLiteral("/.") + info.fileName().left(60) +
+                                      QLatin1Char('.') + suffix);
+        file.fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file.fd >= 0)
+            break;
+        if (errno == EEXIST && attempt < 100)
+            continue;
+        if (errno == ENOENT)
+            return QStringLiteral("la cartella non esiste");
+        return fileErrorReason(errno);
+    }
+    const auto failed = [&](int error) {
+        if (file.fd >= 0)
+            ::close(file.fd);
+        file.fd = -1;
+        ::unlink(temporary.constData());
+        return fileErrorReason(error);
+    };
+    // The new file keeps the old one's permissions.
+    if (exists && ::fchmod(file.fd, old.st_mode & 07777) != 0)
+        return failed(errno);
+    // Unbuffered, every call checked: a full disk or a file-size limit shows here, or at
+    // the latest when the data are synced, and never after the rename.
+    for (qsizetype at = 0; at < bytes.size();) {
+        const ssize_t n = ::write(file.fd, bytes.constData() + at,
+                                  std::size_t(std::min<qsizetype>(bytes.size() - at, 1 << 30)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed(errno);
+        if (n == 0)
+            return failed(EIO);
+        at += n;
+    }
+    if (::fsync(file.fd) != 0 && errno != EINVAL)
+        return failed(errno);
+    struct stat written {};
+    if (::fstat(file.fd, &written) != 0)
+        return failed(errno);
+    if (written.st_size != bytes.size())
+        return failed(EIO);
+    const int closed = ::close(file.fd);
+    file.fd = -1;
+    if (closed != 0)
+        return failed(errno);
+    if (::rename(temporary.constData(), name.constData()) != 0)
+        return failed(errno);
+    // The rename itself on the disk too, where the folder can say so.
+    Descriptor directory;
+    directory.fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory.fd >= 0)
+        ::fsync(directory.fd);
     return {};
 }
 

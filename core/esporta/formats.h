@@ -70,12 +70,20 @@ ReadBack readBytes(const QByteArray& bytes);
 // A regular file only (not a folder, a device or a pipe), of at most largestFile bytes.
 ReadBack readFile(const QString& path);
 
+// Why a file could not be read or written, for the system's error number (errno), as the
+// student reads it: in Italian, whatever the system's language. Every reason the files
+// give goes through it.
+QString fileErrorReason(int error);
+
 // Whether the bytes are a whole PNG file: its signature, then chunks each whole with a
 // matching checksum, the header first, up to the end chunk.
 bool wholePng(const QByteArray& bytes);
 
-// Writes `bytes` to `path` through a temporary file in its folder, renamed into place.
-// Empty when written; otherwise why not (Italian), and the file that was there is whole.
+// Writes `bytes` to `path` through a temporary file in its folder, renamed into place
+// only once every byte is on the disk (written, synced and its size checked), so that a
+// full disk or a file-size limit leaves the file that was there byte for byte. A path
+// that is a symbolic link replaces the file it names, and the link stays. Empty when
+// written; otherwise why not (Italian), and the file that was there is whole.
 QString writeAtomically(const QString& path, const QByteArray& bytes);
 
 } // namespace esporta

@@ -53,6 +53,15 @@ std::optional<AnyMap> mapOf(const Snapshot& s, QString* error)
     return std::nullopt;
 }
 
+const QStringList& programNames()
+{
+    static const QStringList names{
+        QStringLiteral("planix"),  QStringLiteral("pairex"),  QStringLiteral("varek"),
+        QStringLiteral("varek1"),  QStringLiteral("varek2"),  QStringLiteral("varek3"),
+        QStringLiteral("voltaro"), QStringLiteral("parvola"), QStringLiteral("slopex")};
+    return names;
+}
+
 QMap<QString, double> parametersOf(const AnyMap& map)
 {
     QMap<QString, double> out;

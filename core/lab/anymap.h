@@ -7,6 +7,7 @@
 #include "maps/maps.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <variant>
@@ -24,6 +25,10 @@ int dimension(const AnyMap& map);
 // a, b; voltaro: teta; parvola and slopex: a). Empty, with the reason in `error`, for an
 // unknown program or a missing parameter.
 std::optional<AnyMap> mapOf(const Snapshot& snapshot, QString* error = nullptr);
+
+// The suite's programs, by the names their snapshots give: the nine whose maps mapOf
+// knows.
+const QStringList& programNames();
 
 // The map's parameters by their classic names, as a snapshot holds them.
 QMap<QString, double> parametersOf(const AnyMap& map);
