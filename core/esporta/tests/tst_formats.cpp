@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -338,6 +339,36 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, error);
         QCOMPARE(esporta::readFile(path).error, error);
+    }
+
+    // A path that is a symbolic link replaces the file the link names, and the link
+    // stays; the file replaced keeps its permissions.
+    void atomicWriteThroughLink()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath("dati.csv"), link = dir.filePath("collegamento.csv");
+        QCOMPARE(esporta::writeAtomically(file, "vecchio"), QString());
+        const QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(file, mode));
+        QVERIFY(QFile::link("dati.csv", link));
+        QCOMPARE(esporta::writeAtomically(link, "nuovo"), QString());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("nuovo"));
+        QCOMPARE(QFile::permissions(file) & 0x7077, mode); // the owner's, the group's, the others'
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 (QStringList{"collegamento.csv", "dati.csv"}));
+    }
+
+    // A pipe is refused at once, without waiting for a writer.
+    void pipeRefused()
+    {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath("tubo.png");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QCOMPARE(esporta::readFile(pipe).error, QStringLiteral("non è un file"));
     }
 };
 
