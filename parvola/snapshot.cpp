@@ -53,7 +53,7 @@ lab::Snapshot takeSnapshot(Parvola& p)
         s.settings.insert(QLatin1String(c.name), p.*c.field);
     // A closed dialog shows nothing: its boxes are filled from the settings as it opens.
     if (p.datidiagbif.isLoaded())
-        snapshots::readBoxes(p.datidiagbif, s.boxes, p.datidiagbif.name() + '.');
+        snapshots::readBoxes(p.datidiagbif, s.boxes, p.datidiagbif.name() + '.', &s.inForce);
     return s;
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
@@ -937,6 +938,192 @@ private slots:
             qputenv("XDG_RUNTIME_DIR", runtimeFolder);
         QCOMPARE(r.status, err.isEmpty() ? 0 : 2);
         QCOMPARE(r.err, err);
+    }
+
+    // A file that asks more than the program takes back, or lacks what its layout
+    // writes, is refused before anything changes, from the command line and from
+    // "Apri…": the error box says which field and why.
+    void hostileRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QJsonValue>("value"); // undefined: the field taken out
+        QTest::addColumn<QString>("error");
+        const QString steps = "il campo «passi» vale «%1»: deve essere un intero da 0 a 2147483647";
+        QTest::newRow("passi -5") << "passi" << QJsonValue("-5") << steps.arg("-5");
+        QTest::newRow("passi 10^12")
+            << "passi" << QJsonValue("1000000000000") << steps.arg("1000000000000");
+        QTest::newRow("passi 2^31")
+            << "passi" << QJsonValue("2147483648") << steps.arg("2147483648");
+        QTest::newRow("passi beyond the record, with no record")
+            << "passi" << QJsonValue("1200000")
+            << "il campo «passi» vale «1200000»: senza il campo «registro» si rifanno al più "
+               "1000000 passi";
+        for (const char* field : {"caselle", "passi", "parametri"})
+            QTest::addRow("without %s", field)
+                << field << QJsonValue(QJsonValue::Undefined)
+                << QStringLiteral("manca il campo «%1», che il formato 3 richiede").arg(field);
+        QJsonArray views;
+        for (int i = 0; i <= 1000; ++i)
+            views.append(QJsonObject{{"xmin", -10 - i}, {"xmax", 10}, {"ymin", -10}, {"ymax", 10}});
+        QTest::newRow("a history of 1001 views")
+            << "storie"
+            << QJsonValue(QJsonObject{{"ritratto", QJsonObject{{"viste", views}, {"attuale", 0}}}})
+            << "la storia delle viste «ritratto» ha 1001 viste: una finestra ne tiene al più 1000";
+        const QJsonObject wide{{"xmin", -10}, {"xmax", 10}, {"ymin", -10}, {"ymax", 10}};
+        const QJsonObject reversed{{"xmin", 1}, {"xmax", 0}, {"ymin", -10}, {"ymax", 10}};
+        const QJsonObject narrow{
+            {"xmin", 1}, {"xmax", 1.0000000000000002}, {"ymin", 0}, {"ymax", 1}};
+        QTest::newRow("a history view that cannot be drawn")
+            << "storie"
+            << QJsonValue(
+                   QJsonObject{{"ritratto", QJsonObject{{"viste", QJsonArray{wide, reversed}},
+                                                        {"attuale", 0}}}})
+            << "la vista 1 della storia «ritratto» non si può disegnare: gli estremi devono "
+               "essere finiti, xmin minore di xmax e ymin di ymax";
+        QTest::newRow("a history view too narrow to draw")
+            << "storie"
+            << QJsonValue(QJsonObject{
+                   {"ritratto", QJsonObject{{"viste", QJsonArray{wide, narrow}}, {"attuale", 1}}}})
+            << "la vista 1 della storia «ritratto» non si può disegnare: è troppo stretta";
+        const QString format = "il campo «formato» vale «%1»: deve essere un intero da 1 a 3";
+        QTest::newRow("formato 0") << "formato" << QJsonValue(0) << format.arg("0");
+        QTest::newRow("formato -1") << "formato" << QJsonValue(-1) << format.arg("-1");
+        QTest::newRow("formato 2.5") << "formato" << QJsonValue(2.5) << format.arg("2.5");
+        QTest::newRow("formato due") << "formato" << QJsonValue("due") << format.arg("due");
+        QTest::newRow("a box of 40000 characters")
+            << "caselle" << QJsonValue(QJsonObject{{"xstart", QString(40000, '4')}})
+            << "la casella «xstart» accetta al più 32767 caratteri";
+    }
+    void hostileRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const Case c = cases().value("planix");
+        QCOMPARE(run("planix", c.setup + stepsScript(c) +
+                                   QStringLiteral("answer %1/buono.png\nclick esportapng\n").arg(d))
+                     .status,
+                 0);
+        const QString file = d + "/ostile.png";
+        QVERIFY(retagged(d + "/buono.png", file, [&](QJsonObject& s) {
+            if (value.isUndefined())
+                s.remove(field);
+            else
+                s[field] = value;
+        }));
+        const QString show =
+            printScript("planix") + QStringLiteral("answer %1/%2.png\nclick esportapng\n");
+        const Run plain = run("planix", show.arg(d, "plain"));
+        const Run opened = run("planix", show.arg(d, "opened"), {"--open", file});
+        QCOMPARE(opened.status, 0);
+        QVERIFY2(opened.out.value(0).startsWith("error: Impossibile aprire «ostile.png»: ") &&
+                     opened.out.value(0).contains(error),
+                 qPrintable(opened.out.value(0)));
+        QCOMPARE(opened.out.mid(1), plain.out);
+        QCOMPARE(pictureOf(d + "/opened.png"), pictureOf(d + "/plain.png"));
+
+        // From "Apri…", after some steps: nothing of them changes.
+        const QString steps = "click next\nclick next\n";
+        const Run menu = run("planix", steps + printScript("planix") +
+                                           QStringLiteral("answer %1\nclick apri\n").arg(file) +
+                                           printScript("planix"));
+        const int n = int(printScript("planix").count('\n'));
+        QCOMPARE(menu.out.size(), 2 * n + 2);
+        QVERIFY2(menu.out[n + 1].contains(error), qPrintable(menu.out[n + 1]));
+        QCOMPARE(menu.out.mid(n + 2), menu.out.mid(0, n));
+    }
+
+    // An orbit longer than the program keeps comes back from where its record starts:
+    // the counter and the point as saved, only the steps after that row run again, and
+    // its data say that the orbit's first steps are left out. Here the rotation by a
+    // right angle, x' = -y, y' = x, exact in floating point: from (4, 9) at step
+    // 1 199 997, three steps give (-9, 4), (-4, -9), (9, -4).
+    void longOrbitReopens()
+    {
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const Case c = cases().value("planix");
+        QCOMPARE(run("planix", c.setup + QStringLiteral("click next\n"
+                                                        "answer %1/a.png\nclick esportapng\n")
+                                             .arg(d))
+                     .status,
+                 0);
+        QVERIFY(retagged(d + "/a.png", d + "/lunga.png", [](QJsonObject& s) {
+            QJsonObject boxes = s["caselle"].toObject();
+            boxes["para11"] = "0";
+            boxes["para12"] = "-1";
+            boxes["para21"] = "1";
+            boxes["para22"] = "0";
+            s["caselle"] = boxes;
+            s["passi"] = "1200000";
+            s["registro"] = QJsonObject{{"passo", "1199997"}, {"punto", QJsonArray{4, 9}}};
+        }));
+        const Run b =
+            run("planix",
+                printScript("planix") + QStringLiteral("answer %1/b.csv\nclick esportacsv\n"
+                                                       "answer %1/b.png\nclick esportapng\n")
+                                            .arg(d),
+                {"--open", d + "/lunga.png"});
+        QCOMPARE(b.status, 0);
+        QVERIFY2(matching(b.out, "error:").isEmpty(), qPrintable(b.out.join('\n')));
+        QCOMPARE(b.out.mid(0, 5), (QStringList{"iterazioni: 1200000", "xold: -4", "yold: -9",
+                                               "xnew: 9", "ynew: -4"}));
+        // The record: the row it starts from, then the steps run again.
+        QCOMPARE(csvLines(d + "/b.csv"), (QStringList{"passo,x,y", "1199997,4,9", "1199998,-9,4",
+                                                      "1199999,-4,-9", "1200000,9,-4"}));
+        QVERIFY(bytesOf(d + "/b.csv").contains("# orbita tagliata: ne mancano i primi "));
+        // Written again, the file says where its record starts.
+        QCOMPARE(snapshotOf(d + "/b.png").value("registro").toObject(),
+                 (QJsonObject{{"passo", "1199997"}, {"punto", QJsonArray{4, 9}}}));
+    }
+
+    // A file a program wrote reopens in it, in the same locale, whatever its boxes show:
+    // a box that shows a text it refused (the value before it in force) comes back
+    // showing that text, on the value in force, with no error box again.
+    void refusedBoxReopens_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("setup"); // ends with the refusal's error box
+        QTest::addColumn<QString>("print");
+        QTest::newRow("voltaro: a comma under the C locale")
+            << "voltaro"
+            << "set Texta 0,8\nclick Command1\n"
+            << "print Texta\nprint TextX0\nprint TextTot\n";
+        QTest::newRow("planix: a coefficient beyond the doubles")
+            << "planix"
+            << "click next\nset para11 1e400\n"
+            << "print para11\nclick next\nprint iterazioni\nprint xnew\nprint ynew\n";
+        QTest::newRow("slopex: a transient the box refuses")
+            << "slopex"
+            << "set Transitorio 3\nset Transitorio 99999\n"
+            << "print Transitorio\nprint iterazioni\nclick next\nprint xnew\n";
+    }
+    void refusedBoxReopens()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, setup);
+        QFETCH(QString, print);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const Run a = run(
+            program, setup + QStringLiteral("answer %1/a.png\nclick esportapng\n").arg(d) + print);
+        QCOMPARE(a.status, 0);
+        QCOMPARE(matching(a.out, "error:").size(), 1); // the refusal, as typed
+        const QJsonObject inForce = snapshotOf(d + "/a.png").value("invigore").toObject();
+        QCOMPARE(inForce.size(), 1);
+
+        const Run b =
+            run(program, QStringLiteral("answer %1/b.png\nclick esportapng\n").arg(d) + print,
+                {"--open", d + "/a.png"});
+        QCOMPARE(b.status, 0);
+        QVERIFY2(matching(b.out, "error:").isEmpty(), qPrintable(b.out.join('\n')));
+        const int n = int(print.count(QStringLiteral("print ")));
+        QCOMPARE(b.out.mid(b.out.size() - n), a.out.mid(a.out.size() - n));
+        QCOMPARE(pictureOf(d + "/b.png"), pictureOf(d + "/a.png"));
+        // And written again from there, the same snapshot.
+        QCOMPARE(snapshotOf(d + "/b.png"), snapshotOf(d + "/a.png"));
     }
 };
 

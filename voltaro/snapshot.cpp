@@ -61,6 +61,22 @@ constexpr Setting settings[] = {
     {"cerchio.k", "TextNITCER", true},
 };
 
+// The boxes an orbit's drawing reads with the strict conversion, each with the value the
+// last drawing took from it.
+struct Drawn {
+    TextBox& box;
+    double value;
+};
+
+std::vector<Drawn> drawn(Voltaro& p)
+{
+    const statolaboratorio& st = p.stato();
+    const PanelControls& c = p.panel;
+    return {{c.Texta, st.a},       {c.Textb, st.b},       {c.TextX0, st.x0},
+            {c.TextY0, st.y0},     {c.Textxmin, st.xmin}, {c.Textxmax, st.xmax},
+            {c.Textymin, st.ymin}, {c.Textymax, st.ymax}};
+}
+
 TextBox& boxOf(Voltaro& p, const Setting& setting)
 {
     return display::require<TextBox>(p.gestione, QLatin1String(setting.box));
@@ -94,6 +110,14 @@ lab::Snapshot takeSnapshot(Voltaro& p)
     for (const auto& control : p.gestione.controls())
         if (const auto* box = dynamic_cast<const TextBox*>(control.get()))
             s.boxes.insert(box->name(), box->text());
+    // A box the last drawing could not read (a comma under a locale whose separator is
+    // the point): the value in force is the one the drawing before it read.
+    for (const Drawn& d : drawn(p))
+        try {
+            Modulo1::strict(d.box);
+        } catch (const display::RuntimeError&) {
+            s.inForce.insert(d.box.name(), display::numberText(d.value));
+        }
     return s;
 }
 
@@ -130,7 +154,9 @@ QString applySnapshot(Voltaro& p, const lab::Snapshot& s)
     entries.push_back({&c.TextTrans, s.transient});
     for (const Entry& entry : entries) {
         QString text;
-        if (const auto it = s.boxes.find(entry.box->name()); it != s.boxes.end())
+        if (const auto it = s.inForce.find(entry.box->name()); it != s.inForce.end())
+            text = *it;
+        else if (const auto it = s.boxes.find(entry.box->name()); it != s.boxes.end())
             text = *it;
         else if (entry.value)
             text = display::numberText(*entry.value);
@@ -140,6 +166,14 @@ QString applySnapshot(Voltaro& p, const lab::Snapshot& s)
         p.runtime.raise([box, text] { box->setText(text); });
     }
     return {};
+}
+
+void showRefused(Voltaro& p, const lab::Snapshot& s)
+{
+    for (auto it = s.inForce.begin(); it != s.inForce.end(); ++it)
+        if (const auto shown = s.boxes.find(it.key()); shown != s.boxes.end())
+            if (auto* box = dynamic_cast<TextBox*>(p.gestione.findControl(it.key())))
+                box->showRefused(*shown);
 }
 
 } // namespace voltaro

@@ -167,25 +167,29 @@ void Voltaro::wireEsporta()
     const auto refusal = [this](const lab::Snapshot& s) -> QString {
         static const QStringList strict = {"Texta",    "Textb",    "TextX0",   "TextY0",
                                            "Textxmin", "Textxmax", "Textymin", "Textymax"};
+        // A box the last drawing could not read is typed its value in force.
+        const auto typed = [&s](const QString& box) {
+            return s.inForce.value(box, s.boxes.value(box));
+        };
         for (auto it = s.boxes.begin(); it != s.boxes.end(); ++it) {
             const QString& box = it.key();
+            const QString text = typed(box);
             try {
                 if (box == QLatin1String("TextTot"))
-                    toInt32(val(*it));
+                    toInt32(val(text));
                 else if (box == QLatin1String("TextTrans"))
-                    val(*it);
+                    val(text);
                 else if (strict.contains(box))
-                    toDouble(*it);
+                    toDouble(text);
             } catch (const RuntimeError& e) {
-                const QString text = it->size() > 40 ? it->left(40) + QStringLiteral("…") : *it;
+                const QString shown = text.size() > 40 ? text.left(40) + QStringLiteral("…") : text;
                 return QStringLiteral("la casella «%1» rifiuta «%2» (%3)")
-                    .arg(box, text, e.message());
+                    .arg(box, shown, e.message());
             }
         }
         // The window the orbit is drawn in, as its boxes will give it.
         const auto end = [&](const TextBox& box) {
-            const auto it = s.boxes.find(box.name());
-            return toDouble(it == s.boxes.end() ? box.text() : *it);
+            return toDouble(s.boxes.contains(box.name()) ? typed(box.name()) : box.text());
         };
         try {
             Surface scratch(QSize(1, 1));
@@ -198,8 +202,10 @@ void Voltaro::wireEsporta()
         return {};
     };
     const auto apply = [this](const lab::Snapshot& s) {
-        if (applySnapshot(*this, s).isEmpty())
+        if (applySnapshot(*this, s).isEmpty()) {
             panel.Command1.click();
+            showRefused(*this, s);
+        }
     };
     menuEsporta = std::make_unique<esporta::Esporta>(
         esporta::Program{runtime, gestione, QStringLiteral("voltaro"),

@@ -153,12 +153,22 @@ TextBox::TextBox(Runtime& runtime, const ControlDesign& design, QWidget* parent)
 {
     edit_->setAlignment(alignmentOf(design.alignment) & Qt::AlignHorizontal_Mask);
     // Only the user's own edits come through here; code writes raise Change themselves.
-    QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this] {
-        runtime_.raise([this] {
-            if (onChange)
-                onChange();
-        });
-    });
+    QObject::connect(edit_, &QLineEdit::textEdited, edit_,
+                     [this] { runtime_.raise([this] { change(); }); });
+    accepted_ = edit_->text();
+}
+
+void TextBox::change()
+{
+    if (onChange)
+        onChange();
+    accepted_ = edit_->text();
+}
+
+void TextBox::showRefused(const QString& text)
+{
+    edit_->setText(text);
+    edit_->setCursorPosition(0);
 }
 
 QString TextBox::text() const { return edit_->text(); }
@@ -172,8 +182,7 @@ void TextBox::setText(const QString& text)
     // long number keeps its sign and integer part in view. The line edit would scroll
     // to the end; moving the cursor raises no edit, so Change stays the one below.
     edit_->setCursorPosition(0);
-    if (onChange)
-        onChange();
+    change();
 }
 
 void TextBox::type(const QString& text)
@@ -196,6 +205,7 @@ void TextBox::restoreDesign()
     Control::restoreDesign();
     edit_->setText(design_.caption);
     edit_->setCursorPosition(0);
+    accepted_ = edit_->text();
 }
 
 CheckBox::CheckBox(Runtime& runtime, const ControlDesign& design, QWidget* parent)

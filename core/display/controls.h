@@ -63,6 +63,12 @@ public:
     // Typing: the edit arrives as input.
     void type(const QString& text);
     void backspace();
+    // The text of the last Change that ended without an error: the one whose value is in
+    // force, where the box shows a text its Change refused since.
+    QString acceptedText() const { return accepted_; }
+    // Shows a text the box refused, as it stood after that refusal: no Change, and the
+    // value in force stays the accepted text's.
+    void showRefused(const QString& text);
 
     Handler onChange;
 
@@ -70,7 +76,11 @@ public:
     QString printedText() const override { return text(); }
 
 private:
+    // Change, and the text taken as accepted once it ends without an error.
+    void change();
+
     QLineEdit* edit_;
+    QString accepted_;
 };
 
 class CheckBox : public Control {

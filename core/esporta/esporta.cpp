@@ -440,6 +440,9 @@ void Esporta::open(const QString& path)
     QString why = refusalOfCheckBoxes(*s);
     if (why.isEmpty() && program_.refusal)
         why = program_.refusal(*s);
+    for (const auto& e : entries_)
+        if (why.isEmpty() && e->top && e->source.refusalOfState)
+            why = e->source.refusalOfState(*s);
     if (!why.isEmpty())
         return cannot(why);
     applyCheckBoxes(*s);
@@ -589,6 +592,28 @@ Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bif
             history.views.append(viewOf(v));
         history.current = w.historyIndex();
         snapshot.histories.insert(w.objectName(), history);
+    };
+    // Every view of the history one the window draws, each a step from the one before:
+    // none is dropped as the window walks them again.
+    s.refusalOfState = [&window](const lab::Snapshot& snapshot) -> QString {
+        const labwindows::FinestraEsplora& w = window.window();
+        const auto it = snapshot.histories.find(w.objectName());
+        if (it == snapshot.histories.end())
+            return {};
+        for (qsizetype i = 0; i < it->views.size(); ++i) {
+            const labwindows::ViewRect v = rectOf(it->views[i]);
+            const QString which =
+                QStringLiteral("la vista %1 della storia «%2»").arg(i).arg(w.objectName());
+            if (!v.isValid())
+                return which + QStringLiteral(" non si può disegnare: gli estremi devono essere "
+                                              "finiti, xmin minore di xmax e ymin di ymax");
+            if (!w.acceptable(v))
+                return which + QStringLiteral(" non si può disegnare: è troppo stretta, i numeri "
+                                              "non distinguono i suoi pixel");
+            if (i > 0 && it->views[i] == it->views[i - 1])
+                return which + QStringLiteral(" è uguale alla precedente");
+        }
+        return {};
     };
     // Opened again on the same view, with the same way back and forth.
     s.applyState = [&window](const lab::Snapshot& snapshot) {

@@ -88,6 +88,9 @@ struct Source {
     // takes back from a snapshot once the program has taken its own part.
     std::function<void(lab::Snapshot&)> addState;
     std::function<void(const lab::Snapshot&)> applyState;
+    // Why it cannot take back its part of a snapshot (a view it cannot draw), in Italian;
+    // empty when it can. Changes nothing.
+    std::function<QString(const lab::Snapshot&)> refusalOfState;
 };
 
 // The widest picture a window made afresh may be, in pixels.

@@ -166,27 +166,40 @@ ReadBack readSvg(const QByteArray& bytes)
 ReadBack readCsv(const QByteArray& bytes)
 {
     // The leading comment lines; the snapshot is the block from the line "{" to the last.
-    QList<QByteArray> comments;
-    qsizetype at = 0;
-    while (at < bytes.size() && bytes[at] == '#') {
-        qsizetype end = bytes.indexOf('\n', at);
-        if (end < 0)
-            end = bytes.size();
-        QByteArray line = bytes.mid(at + 1, end - at - 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.startsWith(' '))
-            line.remove(0, 1);
-        comments << line;
-        at = end + 1;
-    }
-    const qsizetype open = comments.indexOf(QByteArray("{"));
-    if (open < 0)
+    // Read in place, line by line, and only the snapshot's lines copied (into room
+    // reserved once): whatever the comment lines hold, the memory is at most the file's
+    // size again.
+    const auto eachComment = [&bytes](auto&& take) {
+        for (qsizetype at = 0; at < bytes.size() && bytes[at] == '#';) {
+            qsizetype end = bytes.indexOf('\n', at);
+            if (end < 0)
+                end = bytes.size();
+            QByteArrayView line(bytes.constData() + at + 1, end - at - 1);
+            if (line.endsWith('\r'))
+                line.chop(1);
+            if (line.startsWith(' '))
+                line = line.sliced(1);
+            take(at, end, line);
+            at = end + 1;
+        }
+    };
+    qsizetype from = -1, to = 0;
+    eachComment([&](qsizetype at, qsizetype end, QByteArrayView line) {
+        if (from < 0 && line == "{")
+            from = at;
+        to = end;
+    });
+    if (from < 0)
         return failure(notOurs, true);
     ReadBack r;
     r.format = Format::Csv;
-    for (qsizetype i = open; i < comments.size(); ++i)
-        r.json += comments[i] + '\n';
+    r.json.reserve(to - from + 1);
+    eachComment([&](qsizetype at, qsizetype, QByteArrayView line) {
+        if (at >= from) {
+            r.json += line;
+            r.json += '\n';
+        }
+    });
     return r;
 }
 

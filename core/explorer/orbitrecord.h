@@ -20,12 +20,14 @@ public:
         double x, y;       // y is 0 for a map of the line
     };
 
-    // The orbit starts again at this point, the counter showing `step`.
-    void restart(std::int32_t step, double x, double y = 0.0)
+    // The orbit starts again at this point, the counter showing `step`; `dropped` rows
+    // of it came before this one and are not kept (an orbit taken up from the first row
+    // a record of it kept).
+    void restart(std::int32_t step, double x, double y = 0.0, std::int64_t dropped = 0)
     {
         rows_.clear();
         first_ = 0;
-        dropped_ = 0;
+        dropped_ = dropped;
         add(step, x, y);
     }
 
@@ -50,6 +52,8 @@ public:
             out.push_back(rows_[(first_ + i) % rows_.size()]);
         return out;
     }
+    // The oldest row kept; a record never started has none and gives a row of zeros.
+    Row first() const { return rows_.empty() ? Row{0, 0.0, 0.0} : rows_[first_]; }
     std::size_t size() const { return rows_.size(); }
     // How many of the orbit's first rows were dropped to keep the last ones.
     std::int64_t dropped() const { return dropped_; }

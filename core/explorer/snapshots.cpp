@@ -13,11 +13,15 @@ using display::TextBox;
 
 QString version() { return QStringLiteral(DYNLAB_VERSION); }
 
-void readBoxes(const display::Form& form, QMap<QString, QString>& boxes, const QString& prefix)
+void readBoxes(const display::Form& form, QMap<QString, QString>& boxes, const QString& prefix,
+               QMap<QString, QString>* inForce)
 {
     for (const auto& control : form.controls())
-        if (const auto* box = dynamic_cast<const TextBox*>(control.get()))
+        if (const auto* box = dynamic_cast<const TextBox*>(control.get())) {
             boxes.insert(prefix + box->name(), box->text());
+            if (inForce && box->acceptedText() != box->text())
+                inForce->insert(prefix + box->name(), box->acceptedText());
+        }
 }
 
 void writeBoxes(display::Runtime& runtime, const lab::Snapshot& s,
@@ -25,7 +29,9 @@ void writeBoxes(display::Runtime& runtime, const lab::Snapshot& s,
 {
     for (const Entry& entry : entries) {
         QString text;
-        if (const auto it = s.boxes.find(entry.key); it != s.boxes.end())
+        if (const auto it = s.inForce.find(entry.key); it != s.inForce.end())
+            text = *it;
+        else if (const auto it = s.boxes.find(entry.key); it != s.boxes.end())
             text = *it;
         else if (entry.value)
             text = display::numberText(*entry.value);
@@ -33,6 +39,21 @@ void writeBoxes(display::Runtime& runtime, const lab::Snapshot& s,
             continue;
         TextBox* box = entry.box;
         runtime.raise([box, text] { box->setText(text); });
+    }
+}
+
+void showRefused(display::Runtime& runtime, display::Form& panel, const lab::Snapshot& s)
+{
+    for (auto it = s.inForce.begin(); it != s.inForce.end(); ++it) {
+        const auto shown = s.boxes.find(it.key());
+        if (shown == s.boxes.end())
+            continue;
+        const qsizetype dot = it.key().indexOf(QLatin1Char('.'));
+        display::Form* form = dot < 0 ? &panel : runtime.findForm(it.key().left(dot));
+        if (!form)
+            continue;
+        if (auto* box = dynamic_cast<TextBox*>(form->findControl(it.key().mid(dot + 1))))
+            box->showRefused(*shown);
     }
 }
 
@@ -125,7 +146,7 @@ lab::Snapshot takePlane(plane::Explorer& e, const QString& program)
     s.start = {startOf(c.xstart, st.xvecchia), startOf(c.ystart, st.yvecchia)};
     s.transient = transientOf(c.Transitorio);
     s.steps = st.iterazione;
-    readBoxes(e.mainpanel, s.boxes);
+    readBoxes(e.mainpanel, s.boxes, {}, &s.inForce);
     return s;
 }
 
@@ -157,7 +178,7 @@ lab::Snapshot takeLine(line::Explorer& e, const QString& program)
     s.start = {startOf(c.xstart, st.xvecchia)};
     s.transient = transientOf(c.Transitorio);
     s.steps = st.iterazione;
-    readBoxes(e.mainpanel, s.boxes);
+    readBoxes(e.mainpanel, s.boxes, {}, &s.inForce);
     return s;
 }
 

@@ -12,8 +12,10 @@
 // start point, the transient. A box is written with the snapshot's text for it; where the
 // snapshot holds no text but a number for it (a parameter, a range, the start point, the
 // transient), with that number as the boxes write numbers; where neither, it is left
-// alone. The boxes that only show what the orbit did (the old and new points, the
-// counter, the pointer's readout) are taken but never written: only steps change them.
+// alone. A box that showed a text its Change refused is written with the text of the
+// value in force, and shows the refused text again at the end. The boxes that only show what the
+// orbit did (the old and new points, the counter, the pointer's readout) are taken but never
+// written: only steps change them.
 
 #include "lab/snapshot.h"
 #include "line/explorer.h"
@@ -33,9 +35,11 @@ namespace snapshots {
 // The suite's version, as --version gives it.
 QString version();
 
-// The texts of every text box of the form, by name, each name after `prefix`.
-void readBoxes(const display::Form& form, QMap<QString, QString>& boxes,
-               const QString& prefix = {});
+// The texts of every text box of the form, by name, each name after `prefix`; and in
+// `inForce`, for a box that shows a text its Change refused, the text whose value is in
+// force.
+void readBoxes(const display::Form& form, QMap<QString, QString>& boxes, const QString& prefix = {},
+               QMap<QString, QString>* inForce = nullptr);
 
 // A number a box shows, as the program reads it (`read` may raise the runtime's error);
 // `fallback` where the text is not one.
@@ -56,9 +60,14 @@ struct Entry {
     std::optional<double> value;
 };
 
-// Writes the entries in order, each as one piece of input.
+// Writes the entries in order, each as one piece of input: a box that showed a text it
+// refused gets the text in force.
 void writeBoxes(display::Runtime& runtime, const lab::Snapshot& s,
                 const std::vector<Entry>& entries);
+// Then, once the program has run again on the values in force, each such box shows the
+// text it refused, with no Change and so no error box again: a box by its name on
+// `panel`, or "form.box" on another window.
+void showRefused(display::Runtime& runtime, display::Form& panel, const lab::Snapshot& s);
 
 // Types `value` into the box as the student would, as one piece of input (its Change
 // runs; an error shows the error box and abandons that box alone), in the shortest text

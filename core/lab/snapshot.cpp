@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 
 #include <cmath>
 #include <type_traits>
@@ -21,6 +22,39 @@ QJsonValue number(double v)
     if (v == 0.0 && std::signbit(v))
         return QStringLiteral("-0");
     return v;
+}
+
+// A JSON value as the student may have written it, to say what a field holds.
+QString written(const QJsonValue& v)
+{
+    if (v.isString())
+        return v.toString();
+    if (v.isDouble())
+        return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    if (v.isBool())
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.isNull())
+        return QStringLiteral("null");
+    if (v.isArray())
+        return QString::fromUtf8(QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+}
+
+QString shortened(const QString& text)
+{
+    return text.size() > 40 ? text.left(40) + QStringLiteral("…") : text;
+}
+
+// The fields each layout writes, all of which a text of that layout must have.
+QStringList requiredFields(int format)
+{
+    QStringList fields{"programma",   "versione", "parametri",    "viste",  "inizio",
+                       "transitorio", "passi",    "impostazioni", "caselle"};
+    if (format >= 2)
+        fields << "storie";
+    if (format >= 3)
+        fields << "invigore";
+    return fields;
 }
 
 struct Reader {
@@ -58,6 +92,38 @@ struct Reader {
         if (!v.isObject())
             fail(QStringLiteral("«%1» non è un oggetto").arg(key));
         return v.toObject();
+    }
+
+    // A whole number written as text, from `least` to `most`.
+    qint64 count(const QJsonValue& v, const QString& where, qint64 least, qint64 most)
+    {
+        bool ok = false;
+        const qint64 n = v.toString().toLongLong(&ok);
+        if (!v.isString() || !ok || n < least || n > most) {
+            fail(QStringLiteral("il campo «%1» vale «%2»: deve essere un intero da %3 a %4")
+                     .arg(where, shortened(written(v)))
+                     .arg(least)
+                     .arg(most));
+            return least;
+        }
+        return n;
+    }
+
+    // The boxes' texts by name, each no longer than a box holds.
+    QMap<QString, QString> texts(const QJsonObject& json, const QString& key)
+    {
+        QMap<QString, QString> out;
+        const QJsonObject o = object(json, key);
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (!it->isString())
+                fail(QStringLiteral("la casella «%1» non è un testo").arg(it.key()));
+            else if (it->toString().size() > Snapshot::longestBoxText)
+                fail(QStringLiteral("la casella «%1» accetta al più %2 caratteri")
+                         .arg(it.key())
+                         .arg(Snapshot::longestBoxText));
+            out.insert(it.key(), it->toString());
+        }
+        return out;
     }
 
     QMap<QString, double> numbers(const QJsonObject& json, const QString& key)
@@ -106,6 +172,10 @@ Snapshot Snapshot::isolated() const
     s.steps = steps;
     s.settings = own(settings);
     s.boxes = own(boxes);
+    s.inForce = own(inForce);
+    if (recordStart)
+        s.recordStart = RecordStart{
+            recordStart->step, QList<double>(recordStart->point.begin(), recordStart->point.end())};
     for (auto it = histories.begin(); it != histories.end(); ++it)
         s.histories.insert(
             own(it.key()),
@@ -134,21 +204,33 @@ QJsonObject Snapshot::toJson() const
     QJsonArray start_;
     for (double v : start)
         start_.append(number(v));
-    QJsonObject boxes_;
-    for (auto it = boxes.begin(); it != boxes.end(); ++it)
-        boxes_.insert(it.key(), it.value());
-    // The step count as text: a JSON number holds integers exactly only up to 2^53.
-    return QJsonObject{{"formato", formatVersion},
-                       {"programma", program},
-                       {"versione", version},
-                       {"parametri", numbersObject(parameters)},
-                       {"viste", views_},
-                       {"inizio", start_},
-                       {"transitorio", number(transient)},
-                       {"passi", QString::number(steps)},
-                       {"impostazioni", numbersObject(settings)},
-                       {"caselle", boxes_},
-                       {"storie", histories_}};
+    const auto texts = [](const QMap<QString, QString>& map) {
+        QJsonObject o;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            o.insert(it.key(), it.value());
+        return o;
+    };
+    // The step counts as text: a JSON number holds integers exactly only up to 2^53.
+    QJsonObject json{{"formato", formatVersion},
+                     {"programma", program},
+                     {"versione", version},
+                     {"parametri", numbersObject(parameters)},
+                     {"viste", views_},
+                     {"inizio", start_},
+                     {"transitorio", number(transient)},
+                     {"passi", QString::number(steps)},
+                     {"impostazioni", numbersObject(settings)},
+                     {"caselle", texts(boxes)},
+                     {"invigore", texts(inForce)},
+                     {"storie", histories_}};
+    if (recordStart) {
+        QJsonArray point;
+        for (double v : recordStart->point)
+            point.append(number(v));
+        json.insert("registro",
+                    QJsonObject{{"passo", QString::number(recordStart->step)}, {"punto", point}});
+    }
+    return json;
 }
 
 QByteArray Snapshot::toJsonText() const { return QJsonDocument(toJson()).toJson(); }
@@ -158,13 +240,20 @@ std::optional<Snapshot> Snapshot::fromJson(const QJsonObject& json, QString* err
     Reader r;
     Snapshot s;
     const QJsonValue format = json.value("formato");
-    if (!format.isDouble() || format.toDouble() != std::floor(format.toDouble()) ||
-        format.toDouble() < 1)
+    int layout = formatVersion;
+    if (format.isUndefined())
         r.fail(QStringLiteral("manca il campo «formato»"));
+    else if (!format.isDouble() || format.toDouble() != std::floor(format.toDouble()) ||
+             format.toDouble() < 1)
+        r.fail(QStringLiteral("il campo «formato» vale «%1»: deve essere un intero da 1 a %2")
+                   .arg(shortened(written(format)))
+                   .arg(formatVersion));
     else if (format.toDouble() > formatVersion)
         r.fail(QStringLiteral("formato %1 più recente di questo programma (%2)")
-                   .arg(format.toInt())
+                   .arg(written(format))
                    .arg(formatVersion));
+    else
+        layout = format.toInt();
     if (!json.value("programma").isString())
         r.fail(QStringLiteral("manca il campo «programma»"));
     s.program = json.value("programma").toString();
@@ -195,9 +284,17 @@ std::optional<Snapshot> Snapshot::fromJson(const QJsonObject& json, QString* err
             r.fail(QStringLiteral("la storia delle viste «%1» non è valida").arg(it.key()));
             continue;
         }
+        const QJsonArray list = walked.toArray();
+        if (list.size() > largestHistory) {
+            r.fail(QStringLiteral("la storia delle viste «%1» ha %2 viste: una finestra ne tiene "
+                                  "al più %3")
+                       .arg(it.key())
+                       .arg(list.size())
+                       .arg(largestHistory));
+            continue;
+        }
         ViewHistory history;
         history.current = current.toInt();
-        const QJsonArray list = walked.toArray();
         for (qsizetype i = 0; i < list.size(); ++i)
             if (const std::optional<View> v =
                     view(list[i], QStringLiteral("storie.%1.%2").arg(it.key()).arg(i)))
@@ -211,19 +308,27 @@ std::optional<Snapshot> Snapshot::fromJson(const QJsonObject& json, QString* err
         s.start.append(r.number(v, "inizio"));
     if (json.contains("transitorio"))
         s.transient = r.number(json.value("transitorio"), "transitorio");
-    if (json.contains("passi")) {
-        bool ok = false;
-        s.steps = json.value("passi").toString().toLongLong(&ok);
-        if (!ok)
-            r.fail(QStringLiteral("«passi» non è un numero intero"));
-    }
+    if (json.contains("passi"))
+        s.steps = r.count(json.value("passi"), "passi", 0, largestSteps);
     s.settings = r.numbers(json, "impostazioni");
-    const QJsonObject boxes = r.object(json, "caselle");
-    for (auto it = boxes.begin(); it != boxes.end(); ++it) {
-        if (!it->isString())
-            r.fail(QStringLiteral("la casella «%1» non è un testo").arg(it.key()));
-        s.boxes.insert(it.key(), it->toString());
+    s.boxes = r.texts(json, "caselle");
+    s.inForce = r.texts(json, "invigore");
+    if (json.contains("registro")) {
+        const QJsonObject record = r.object(json, "registro");
+        s.recordStart = RecordStart{};
+        s.recordStart->step = r.count(record.value("passo"), "registro.passo", 0, s.steps);
+        const QJsonValue point = record.value("punto");
+        if (!point.isArray())
+            r.fail(QStringLiteral("«registro.punto» non è una lista"));
+        for (const QJsonValue& v : point.toArray())
+            s.recordStart->point.append(r.number(v, "registro.punto"));
     }
+    // A field its layout writes and the text lacks: said once the fields present read.
+    for (const QString& field : requiredFields(layout))
+        if (!json.contains(field))
+            r.fail(QStringLiteral("manca il campo «%1», che il formato %2 richiede")
+                       .arg(field)
+                       .arg(layout));
     if (r.failed()) {
         if (error)
             *error = r.error;

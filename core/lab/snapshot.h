@@ -5,7 +5,13 @@
 // program's own settings, the texts of its panel's boxes and the views its exploring
 // windows walked. Computations run on a snapshot, never on a program's live state; a
 // snapshot is written to and read from JSON, whose "formato" field says which layout of
-// the fields it follows: 1 without the exploring windows' views, 2 with them.
+// the fields it follows: 1 without the exploring windows' views, 2 with them, 3 with the
+// values in force of the boxes that show a text they refused, and where the orbit's
+// record starts when it keeps only the orbit's last steps.
+//
+// A text is read only within what a program can take back: a step count within the
+// counter's range, at most as many views in a history as an exploring window keeps,
+// box texts no longer than a box holds, and every field its layout writes.
 
 #include "view.h"
 
@@ -27,21 +33,40 @@ struct ViewHistory {
     friend bool operator==(const ViewHistory&, const ViewHistory&) = default;
 };
 
+// Where the record of an orbit starts when it keeps only the orbit's last steps: the
+// counter and the point of its first row.
+struct RecordStart {
+    qint64 step = 0;
+    QList<double> point;
+
+    friend bool operator==(const RecordStart&, const RecordStart&) = default;
+};
+
 struct Snapshot {
     // The layout of the JSON text written now; a text of a later layout is refused, one
     // of an earlier layout read as far as it goes.
-    static constexpr int formatVersion = 2;
+    static constexpr int formatVersion = 3;
+    // The largest step count: the panels' counter is a 32-bit integer.
+    static constexpr qint64 largestSteps = 2147483647;
+    // The most views a history holds: as many as an exploring window keeps.
+    static constexpr int largestHistory = 1000;
+    // The longest text a box holds.
+    static constexpr int longestBoxText = 32767;
 
-    QString program;                      // the program's name: "planix", "varek2", ...
-    QString version;                      // the program's version, as --version gives it
-    QMap<QString, double> parameters;     // the map's parameters by their classic names
-    QMap<QString, View> views;            // each plot's ranges, by the window's name
-    QList<double> start;                  // the start point: x, or x and y
-    double transient = 0.0;               // the transient, in steps
-    qint64 steps = 0;                     // the step count: the counter, or the orbit's length
-    QMap<QString, double> settings;       // the program's own settings (a sweep's, shapes')
-    QMap<QString, QString> boxes;         // the panel's box texts, by the box's name
+    QString program;                  // the program's name: "planix", "varek2", ...
+    QString version;                  // the program's version, as --version gives it
+    QMap<QString, double> parameters; // the map's parameters by their classic names
+    QMap<QString, View> views;        // each plot's ranges, by the window's name
+    QList<double> start;              // the start point: x, or x and y
+    double transient = 0.0;           // the transient, in steps
+    qint64 steps = 0;                 // the step count: the counter, or the orbit's length
+    QMap<QString, double> settings;   // the program's own settings (a sweep's, shapes')
+    QMap<QString, QString> boxes;     // the panel's box texts, by the box's name
+    // For a box that shows a text it refused, the text of the value still in force.
+    QMap<QString, QString> inForce;
     QMap<QString, ViewHistory> histories; // the exploring windows' views, by the window's name
+    // Set when the orbit's record keeps only its last steps.
+    std::optional<RecordStart> recordStart;
 
     friend bool operator==(const Snapshot&, const Snapshot&) = default;
 

@@ -68,6 +68,8 @@ public:
     // The views walked so far and the position of the current one in them.
     std::vector<ViewRect> history() const;
     int historyIndex() const;
+    // Whether the view can be shown: valid, and its pixels told apart by the doubles.
+    bool acceptable(const ViewRect& view) const;
 
     // What the owner computed for the current view: the picture as image layers (drawn
     // pixel for pixel when made at the picture's device size) and dot layers; the strip's
@@ -119,8 +121,6 @@ signals:
     void overlayToggled(bool on);
 
 private:
-    // Whether the view can be shown: valid, and its pixels told apart by the doubles.
-    bool acceptable(const ViewRect& view) const;
     void zoomAt(double x, double y, double notches, bool continued);
     void applyBox(int index);
     void showView();

@@ -9,14 +9,17 @@
 #include "voltaro.h"
 
 #include "esporta/formats.h"
+#include "lab/snapshot.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
 
+#include <functional>
 #include <memory>
 
 namespace randominput {
@@ -131,10 +134,25 @@ QStringList withEsporta(QStringList scenarios, const QString& step = QStringLite
 
 QStringList preparedFiles()
 {
-    return {QStringLiteral("danneggiato.png"), QStringLiteral("estraneo.png"),
-            QStringLiteral("altro.png"),       QStringLiteral("rifiutato.png"),
-            QStringLiteral("intero.png"),      QStringLiteral("troncato.svg"),
-            QStringLiteral("troncato.csv"),    QStringLiteral("vuoto.png")};
+    return {QStringLiteral("danneggiato.png"),
+            QStringLiteral("estraneo.png"),
+            QStringLiteral("altro.png"),
+            QStringLiteral("rifiutato.png"),
+            QStringLiteral("intero.png"),
+            QStringLiteral("troncato.svg"),
+            QStringLiteral("troncato.csv"),
+            QStringLiteral("vuoto.png"),
+            QStringLiteral("passi-negativi.png"),
+            QStringLiteral("passi-troppi.png"),
+            QStringLiteral("orbita-lunga.png"),
+            QStringLiteral("senza-caselle.png"),
+            QStringLiteral("senza-passi.png"),
+            QStringLiteral("senza-parametri.png"),
+            QStringLiteral("storia-lunga.png"),
+            QStringLiteral("vista-impossibile.png"),
+            QStringLiteral("formato-sbagliato.png"),
+            QStringLiteral("casella-lunga.png"),
+            QStringLiteral("commenti.csv")};
 }
 
 const std::vector<ProgramEntry>& programs()
@@ -169,11 +187,17 @@ const ProgramEntry* findProgram(const QString& name)
 
 void writePreparedFiles(const QString& name)
 {
-    const auto snapshot = [](const QString& program, const QJsonObject& boxes) {
-        return QJsonDocument(
-                   QJsonObject{
-                       {"formato", 1}, {"programma", program}, {"passi", "3"}, {"caselle", boxes}})
-            .toJson();
+    // A whole snapshot of `program` with these boxes, then `change` made to its fields.
+    const auto snapshot = [](const QString& program, const QJsonObject& boxes,
+                             const std::function<void(QJsonObject&)>& change = {}) {
+        lab::Snapshot s;
+        s.program = program;
+        s.steps = 3;
+        QJsonObject json = s.toJson();
+        json["caselle"] = boxes;
+        if (change)
+            change(json);
+        return QJsonDocument(json).toJson();
     };
     const auto write = [](const QString& file, const QByteArray& bytes) {
         QFile f(file);
@@ -211,6 +235,42 @@ void writePreparedFiles(const QString& name)
     const QByteArray csv = esporta::csvFile(table, snapshot(name, {}));
     write(QStringLiteral("troncato.csv"), csv.left(csv.size() / 2));
     write(QStringLiteral("vuoto.png"), QByteArray());
+
+    // Files that ask more than a program takes back, or lack what their layout writes:
+    // each refused, nothing changed.
+    const auto hostile = [&](const QString& file, const std::function<void(QJsonObject&)>& change) {
+        write(file, esporta::pngFile(image, snapshot(name, {}, change), name));
+    };
+    hostile(QStringLiteral("passi-negativi.png"), [](QJsonObject& s) { s["passi"] = "-5"; });
+    hostile(QStringLiteral("passi-troppi.png"),
+            [](QJsonObject& s) { s["passi"] = "1000000000000"; });
+    hostile(QStringLiteral("orbita-lunga.png"), [](QJsonObject& s) { s["passi"] = "1200000"; });
+    hostile(QStringLiteral("senza-caselle.png"), [](QJsonObject& s) { s.remove("caselle"); });
+    hostile(QStringLiteral("senza-passi.png"), [](QJsonObject& s) { s.remove("passi"); });
+    hostile(QStringLiteral("senza-parametri.png"), [](QJsonObject& s) { s.remove("parametri"); });
+    const QJsonObject view{{"xmin", -1}, {"xmax", 1}, {"ymin", -1}, {"ymax", 1}};
+    hostile(QStringLiteral("storia-lunga.png"), [&](QJsonObject& s) {
+        QJsonArray views;
+        for (int i = 0; i <= lab::Snapshot::largestHistory; ++i)
+            views.append(QJsonObject{{"xmin", -1 - i}, {"xmax", 1}, {"ymin", -1}, {"ymax", 1}});
+        s["storie"] = QJsonObject{{"ritratto", QJsonObject{{"viste", views}, {"attuale", 0}}}};
+    });
+    hostile(QStringLiteral("vista-impossibile.png"), [&](QJsonObject& s) {
+        const QJsonObject upsideDown{{"xmin", 1}, {"xmax", -1}, {"ymin", -1}, {"ymax", 1}};
+        const QJsonObject history{{"viste", QJsonArray{view, upsideDown}}, {"attuale", 0}};
+        s["storie"] =
+            QJsonObject{{"ritratto", history}, {"esplorabif", history}, {"esplorabacino", history}};
+    });
+    hostile(QStringLiteral("formato-sbagliato.png"), [](QJsonObject& s) { s["formato"] = 2.5; });
+    hostile(QStringLiteral("casella-lunga.png"), [](QJsonObject& s) {
+        s["caselle"] = QJsonObject{{"xstart", QString(40000, QLatin1Char('4'))},
+                                   {"TextX0", QString(40000, QLatin1Char('4'))}};
+    });
+    // A CSV whose comment lines far outweigh its snapshot: read in place.
+    QByteArray comments;
+    for (int i = 0; i < 20000; ++i)
+        comments += "#" + QByteArray(100, '#') + '\n';
+    write(QStringLiteral("commenti.csv"), comments + esporta::csvFile(table, snapshot(name, {})));
 }
 
 } // namespace randominput

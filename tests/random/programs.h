@@ -29,7 +29,12 @@ const std::vector<ProgramEntry>& programs();
 QStringList preparedFiles();
 // Writes them for the program `name`: a whole export of its own, the same cut short, a
 // picture the suite did not write, one of another program, one whose snapshot holds
-// values the boxes refuse, an SVG and a CSV cut short, an empty file.
+// values the boxes refuse, an SVG and a CSV cut short, an empty file; files that ask more
+// than a program takes back or lack a field their layout writes (a step count out of the
+// counter's range or beyond the record with no record, no boxes, no step count, no
+// parameters, a history longer than a window keeps, a view that cannot be drawn, a
+// layout that is no whole number, a box longer than a box holds); a CSV whose comment
+// lines far outweigh its snapshot.
 void writePreparedFiles(const QString& name);
 const ProgramEntry* findProgram(const QString& name);
 

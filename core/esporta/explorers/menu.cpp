@@ -5,9 +5,11 @@
 #include "display/errors.h"
 #include "display/frontend.h"
 #include "explorer/rules.h"
+#include "explorer/snapshots.h"
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -112,7 +114,9 @@ QString refusalOfBoxes(display::Form& panel, const lab::Snapshot& s,
                 continue;
             reading = key == QLatin1String("Transitorio") ? Reading::Transient : Reading::Number;
         }
-        if (QString why = refusalOf(key, it.value(), *reading); !why.isEmpty())
+        // A box that showed a text it refused is typed the text in force.
+        const QString typed = s.inForce.value(key, it.value());
+        if (QString why = refusalOf(key, typed, *reading); !why.isEmpty())
             return why;
     }
     return {};
@@ -188,6 +192,64 @@ void restoreColour(const lab::Snapshot& s, std::int16_t& contacolore,
             w->setForeColor(display::Color(*c));
 }
 
+// The steps a reopening runs are bounded by the record: an orbit longer than the record
+// keeps is taken up from the first row kept, its point and counter as the record gives
+// them, and only the steps after it run again.
+constexpr qint64 keptSteps = qint64(explorers::OrbitRecord::limit);
+
+void addRecordStart(lab::Snapshot& s, const explorers::OrbitRecord& record, bool planeMap)
+{
+    if (record.dropped() <= 0)
+        return;
+    const explorers::OrbitRecord::Row row = record.first();
+    s.recordStart =
+        lab::RecordStart{row.step, planeMap ? QList<double>{row.x, row.y} : QList<double>{row.x}};
+}
+
+QString refusalOfSteps(const lab::Snapshot& s, bool planeMap)
+{
+    if (!s.recordStart) {
+        if (s.steps > keptSteps)
+            return QStringLiteral("il campo «passi» vale «%1»: senza il campo «registro» si "
+                                  "rifanno al più %2 passi")
+                .arg(s.steps)
+                .arg(keptSteps);
+        return {};
+    }
+    const lab::RecordStart& r = *s.recordStart;
+    const bool finite =
+        std::all_of(r.point.begin(), r.point.end(), [](double v) { return std::isfinite(v); });
+    if (r.point.size() != (planeMap ? 2 : 1) || !finite)
+        return planeMap ? QStringLiteral("il campo «registro.punto» deve avere due numeri, x e y")
+                        : QStringLiteral("il campo «registro.punto» deve avere un numero, x");
+    if (s.steps - r.step >= keptSteps)
+        return QStringLiteral("il campo «registro.passo» vale «%1»: il programma tiene gli "
+                              "ultimi %2 passi, da %3")
+            .arg(r.step)
+            .arg(keptSteps)
+            .arg(s.steps - keptSteps + 1);
+    return {};
+}
+
+// The orbit taken up from the first row its record kept, when the snapshot says where
+// that was: the counter and the point as that row gives them, the rows before it counted
+// as dropped.
+template <typename State>
+void takeUpRecord(const lab::Snapshot& s, State& state, explorers::OrbitRecord& record)
+{
+    if (!s.recordStart)
+        return;
+    const lab::RecordStart& r = *s.recordStart;
+    const std::int64_t dropped = std::max<std::int64_t>(0, r.step - state.iterazione);
+    state.iterazione = std::int32_t(r.step);
+    state.xvecchia = state.xnuova = r.point.value(0);
+    double y = 0.0;
+    if constexpr (requires { state.yvecchia; }) {
+        y = state.yvecchia = state.ynuova = r.point.value(1);
+    }
+    record.restart(state.iterazione, state.xvecchia, y, dropped);
+}
+
 Source plotSource(display::Form& form, const explorers::OrbitRecord* orbit, bool planeMap)
 {
     Source s;
@@ -213,10 +275,11 @@ std::unique_ptr<Esporta> makeMenu(display::Runtime& runtime, display::Form& pane
                         return s;
                     },
                     std::move(refusal),
-                    [apply = p.apply, replay, &runtime](const lab::Snapshot& s) {
+                    [apply = p.apply, replay, &runtime, &panel](const lab::Snapshot& s) {
                         if (!apply(s).isEmpty())
                             return;
                         runtime.raise([&] { replay(s); });
+                        snapshots::showRefused(runtime, panel, s);
                     }};
     return std::make_unique<Esporta>(std::move(program));
 }
@@ -300,6 +363,8 @@ std::unique_ptr<Esporta> planeMenu(plane::Explorer& e, ExplorerProgram p)
         if (why.isEmpty())
             why = refusalOfColour(s);
         if (why.isEmpty())
+            why = refusalOfSteps(s, true);
+        if (why.isEmpty())
             why = refusalOfScales([&] {
                 const Ranges r = rangesOf(s, e.controls, e.pianoxy.name());
                 rules::checkScales({{r.xmin, r.ymax, r.xmax, r.ymin},
@@ -311,12 +376,14 @@ std::unique_ptr<Esporta> planeMenu(plane::Explorer& e, ExplorerProgram p)
     auto replay = [&e](const lab::Snapshot& s) {
         e.reset();
         restoreColour(s, e.stato.contacolore, {&e.pianoxy, &e.xvst, &e.yvst});
+        takeUpRecord(s, e.stato, e.orbitRecord);
         runSteps(
             e.runtime, e.stato.fermo, [&e] { e.itera(); }, s.steps - e.stato.iterazione);
     };
     auto extend = [&e](lab::Snapshot& s) {
         s.settings.insert(colourKey, double(e.pianoxy.foreColor()));
         s.settings.insert(colourCountKey, double(e.stato.contacolore));
+        addRecordStart(s, e.orbitRecord, true);
     };
     auto menu = makeMenu(e.runtime, e.mainpanel, p, refusal, replay, extend);
     for (display::Form* f : {&e.pianoxy, &e.xvst, &e.yvst})
@@ -333,6 +400,8 @@ std::unique_ptr<Esporta> lineMenu(line::Explorer& e, line::Program& map, Explore
         if (why.isEmpty())
             why = refusalOfColour(s);
         if (why.isEmpty())
+            why = refusalOfSteps(s, false);
+        if (why.isEmpty())
             why = refusalOfScales([&] {
                 const Ranges r = rangesOf(s, e.controls, e.diagscala.name());
                 rules::checkScales({{r.xmin, r.ymax, r.xmax, r.ymin},
@@ -346,12 +415,14 @@ std::unique_ptr<Esporta> lineMenu(line::Explorer& e, line::Program& map, Explore
         for (display::Form* f : map.orbitWindows())
             windows.push_back(f);
         restoreColour(s, e.stato.contacolore, windows);
+        takeUpRecord(s, e.stato, e.orbitRecord);
         runSteps(
             e.runtime, e.stato.fermo, [&e] { e.itera(); }, s.steps - e.stato.iterazione);
     };
     auto extend = [&e](lab::Snapshot& s) {
         s.settings.insert(colourKey, double(e.diagscala.foreColor()));
         s.settings.insert(colourCountKey, double(e.stato.contacolore));
+        addRecordStart(s, e.orbitRecord, false);
     };
     auto menu = makeMenu(e.runtime, e.mainpanel, p, refusal, replay, extend);
     for (display::Form* f : {&e.diagscala, &e.xvst})

@@ -15,6 +15,7 @@
 #include <limits>
 
 using lab::Snapshot;
+using lab::ViewHistory;
 
 Q_DECLARE_METATYPE(lab::Snapshot)
 
@@ -65,7 +66,9 @@ Snapshot extremes()
                     {"inf", HUGE_VAL},
                     {"-inf", -HUGE_VAL}};
     s.start = {0.1 + 0.2, -1e-300};
-    s.steps = (qint64(1) << 62) + 1; // beyond what a JSON number holds exactly
+    s.steps = Snapshot::largestSteps; // the counter's largest
+    s.inForce = {{"TextX0", "0.4"}};
+    s.recordStart = lab::RecordStart{Snapshot::largestSteps - 999999, {-0.0, 1e-300}};
     s.settings = {{"Checkcerchi", 1}, {"xcentro", -0.0}};
     s.boxes = {{"TextX0", "0,4"}, {"accenti", "città – «sì»"}, {"empty", ""}};
     return s;
@@ -115,7 +118,15 @@ private slots:
         QVERIFY(sameBits(back->transient, snapshot.transient));
         QCOMPARE(back->steps, snapshot.steps);
         QCOMPARE(back->boxes, snapshot.boxes);
+        QCOMPARE(back->inForce, snapshot.inForce);
         QCOMPARE(back->histories, snapshot.histories);
+        QCOMPARE(bool(back->recordStart), bool(snapshot.recordStart));
+        if (snapshot.recordStart) {
+            QCOMPARE(back->recordStart->step, snapshot.recordStart->step);
+            QCOMPARE(back->recordStart->point.size(), snapshot.recordStart->point.size());
+            for (int i = 0; i < snapshot.recordStart->point.size(); ++i)
+                QVERIFY(sameBits(back->recordStart->point[i], snapshot.recordStart->point[i]));
+        }
         // And once more: the text it writes is the same.
         QCOMPARE(back->toJsonText(), text);
     }
@@ -176,9 +187,9 @@ private slots:
             << QByteArray("{\"programma\": \"planix\"}") << "manca il campo «formato»";
         QTest::newRow("layout as text")
             << QByteArray("{\"formato\": \"1\", \"programma\": \"planix\"}")
-            << "manca il campo «formato»";
-        QTest::newRow("newer layout") << QByteArray("{\"formato\": 3, \"programma\": \"planix\"}")
-                                      << "formato 3 più recente di questo programma (2)";
+            << "il campo «formato» vale «1»: deve essere un intero da 1 a 3";
+        QTest::newRow("newer layout") << QByteArray("{\"formato\": 4, \"programma\": \"planix\"}")
+                                      << "formato 4 più recente di questo programma (3)";
         QTest::newRow("a history with no views")
             << QByteArray("{\"formato\": 2, \"programma\": \"planix\", \"storie\": "
                           "{\"ritratto\": {\"viste\": [], \"attuale\": 0}}}")
@@ -206,7 +217,7 @@ private slots:
             << "«inizio» non è una lista";
         QTest::newRow("steps not whole")
             << QByteArray("{\"formato\": 1, \"programma\": \"planix\", \"passi\": \"2.5\"}")
-            << "«passi» non è un numero intero";
+            << "il campo «passi» vale «2.5»: deve essere un intero da 0 a 2147483647";
         QTest::newRow("box not text")
             << QByteArray(
                    "{\"formato\": 1, \"programma\": \"planix\", \"caselle\": {\"xstart\": 4}}")
@@ -220,6 +231,84 @@ private slots:
         QVERIFY(!Snapshot::fromJsonText(text, &got));
         QVERIFY2(got.startsWith(error), qPrintable(got));
         QVERIFY(!Snapshot::fromJsonText(text)); // without asking why
+    }
+
+    // What a text may ask is bounded, and each field its layout writes is there: a text
+    // otherwise whole, with one field changed or taken out, is refused saying which
+    // field and why.
+    void bounded_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QJsonValue>("value"); // undefined: the field taken out
+        QTest::addColumn<QString>("error");
+        const QString steps = "il campo «passi» vale «%1»: deve essere un intero da 0 a 2147483647";
+        QTest::newRow("steps below the counter's range")
+            << "passi" << QJsonValue("-5") << steps.arg("-5");
+        QTest::newRow("steps 10^12")
+            << "passi" << QJsonValue("1000000000000") << steps.arg("1000000000000");
+        QTest::newRow("steps 2^31")
+            << "passi" << QJsonValue("2147483648") << steps.arg("2147483648");
+        QTest::newRow("steps as a number") << "passi" << QJsonValue(3) << steps.arg("3");
+        const QString format = "il campo «formato» vale «%1»: deve essere un intero da 1 a 3";
+        QTest::newRow("layout 0") << "formato" << QJsonValue(0) << format.arg("0");
+        QTest::newRow("layout -1") << "formato" << QJsonValue(-1) << format.arg("-1");
+        QTest::newRow("layout 2.5") << "formato" << QJsonValue(2.5) << format.arg("2.5");
+        QTest::newRow("layout due") << "formato" << QJsonValue("due") << format.arg("due");
+        QTest::newRow("layout missing")
+            << "formato" << QJsonValue(QJsonValue::Undefined) << "manca il campo «formato»";
+        for (const char* field : {"caselle", "passi", "parametri", "versione", "viste", "inizio",
+                                  "transitorio", "impostazioni", "storie", "invigore"})
+            QTest::addRow("without %s", field)
+                << field << QJsonValue(QJsonValue::Undefined)
+                << QStringLiteral("manca il campo «%1», che il formato 3 richiede").arg(field);
+        QJsonArray views;
+        for (int i = 0; i <= Snapshot::largestHistory; ++i)
+            views.append(QJsonObject{{"xmin", i}, {"xmax", i + 1}, {"ymin", 0}, {"ymax", 1}});
+        QTest::newRow("a history longer than a window keeps")
+            << "storie"
+            << QJsonValue(QJsonObject{{"ritratto", QJsonObject{{"viste", views}, {"attuale", 0}}}})
+            << "la storia delle viste «ritratto» ha 1001 viste: una finestra ne tiene al più 1000";
+        QTest::newRow("a box longer than a box holds")
+            << "caselle" << QJsonValue(QJsonObject{{"xstart", QString(40000, '1')}})
+            << "la casella «xstart» accetta al più 32767 caratteri";
+        QTest::newRow("a text in force longer than a box holds")
+            << "invigore" << QJsonValue(QJsonObject{{"xstart", QString(32768, '1')}})
+            << "la casella «xstart» accetta al più 32767 caratteri";
+        QTest::newRow("a record starting after the orbit's end")
+            << "registro" << QJsonValue(QJsonObject{{"passo", "4"}, {"punto", QJsonArray{1, 2}}})
+            << "il campo «registro.passo» vale «4»: deve essere un intero da 0 a 3";
+    }
+    void bounded()
+    {
+        QFETCH(QString, field);
+        QFETCH(QJsonValue, value);
+        QFETCH(QString, error);
+        QJsonObject json = QJsonDocument::fromJson(planix().toJsonText()).object();
+        QVERIFY(Snapshot::fromJson(json)); // whole, it reads
+        if (value.isUndefined())
+            json.remove(field);
+        else
+            json[field] = value;
+        QString got;
+        QVERIFY(!Snapshot::fromJson(json, &got));
+        QCOMPARE(got, error);
+    }
+
+    // The edges themselves are read: the largest step count, a history as long as a
+    // window keeps, a box as long as a box holds.
+    void edges()
+    {
+        Snapshot s = planix();
+        s.steps = Snapshot::largestSteps;
+        ViewHistory& h = s.histories["ritratto"];
+        h.views.clear();
+        for (int i = 0; i < Snapshot::largestHistory; ++i)
+            h.views.append({double(i), i + 1.0, 0, 1});
+        s.boxes["xstart"] = QString(Snapshot::longestBoxText, '1');
+        QString error;
+        const std::optional<Snapshot> back = Snapshot::fromJsonText(s.toJsonText(), &error);
+        QVERIFY2(back, qPrintable(error));
+        QCOMPARE(*back, s);
     }
 
     // The map a snapshot describes, by the program and the parameters' classic names.
