@@ -496,6 +496,40 @@ private slots:
         QCOMPARE(printed(run.out, "error: "), error.isEmpty() ? QStringList() : QStringList{error});
     }
 
+    // The view's limits said as they are: ends in order whose distance passes the largest
+    // double are refused as a view too wide, the view kept; a turn of the wheel past the
+    // narrowest view leaves it and says so in the status line.
+    void viewLimitsSaid_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const QString& l : locales)
+            QTest::newRow(qPrintable(l)) << l;
+    }
+    void viewLimitsSaid()
+    {
+        QFETCH(QString, locale);
+        QString script = "click esplorabif\nwait\nset esplorabif.vistaxmax 1e308\n"
+                         "set esplorabif.vistaxmin -1e308\nprint esplorabif.vistaxmin\n"
+                         "set esplorabif.vistaymin -1e308\nset esplorabif.vistaymax 1e308\n"
+                         "print esplorabif.vistaymax\nclick esplorabif.vistainiziale\nwait\n";
+        for (int turn = 0; turn < 20; ++turn)
+            script += "wheel esplorabif 3.2 0.5 10\n";
+        for (int turn = 0; turn < 15; ++turn)
+            script += "wheel esplorabif 3.2 0.5 1\n";
+        script += "wait\nwheel esplorabif 3.2 0.5 1\nprint esplorabif.stato\n";
+        const auto run = runHeadless(PARVOLA_PROGRAM, script.toUtf8(), locale);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(printed(run.out, "error: "),
+                 QStringList({"la vista è troppo ampia: la distanza da x min a x max va oltre "
+                              "i numeri",
+                              "la vista è troppo ampia: la distanza da y min a y max va oltre "
+                              "i numeri"}));
+        QCOMPARE(numberOf(printed(run.out, "esplorabif.vistaxmin: ").value(0)), 2.75);
+        QCOMPARE(numberOf(printed(run.out, "esplorabif.vistaymax: ").value(0)), 1.0);
+        QCOMPARE(printed(run.out, "esplorabif.stato: "),
+                 QStringList{"la vista è già la più stretta possibile"});
+    }
+
     // The end of a script while the windows compute cancels their work at once.
     void endWhileComputing()
     {

@@ -917,6 +917,55 @@ private slots:
         }
     }
 
+    // ---- The pixel grid --------------------------------------------------------------
+
+    // Each column's centre lies inside the view, after the one before it, and in its own
+    // column again (the pointer over it finds it); so do the rows. On views as wide as
+    // the doubles allow (a width near the largest double, whose product with the column's
+    // index passes it), ordinary ones, and one zoomed to a few times the doubles'
+    // spacing a pixel.
+    void pixelGrid_data()
+    {
+        QTest::addColumn<View>("view");
+        QTest::addColumn<int>("pixels");
+        const struct {
+            const char* name;
+            View view;
+        } views[] = {
+            {"la classica", {2.75, 4, 0, 1}},
+            {"fino al più grande", {0, 1.7976931348623157e308, -1.7976931348623157e308, 0}},
+            {"larga 1.6e308", {-1e308, 6e307, -8e307, 8e307}},
+            {"negativa enorme", {-1.7976931348623157e308, -1e308, 1e300, 1.7e308}},
+            {"zoom 1e-12", {3.5, 3.5 + 1e-12, 0.5, 0.5 + 1e-12}},
+        };
+        for (const auto& v : views)
+            for (int pixels : {1, 7, 335, 1000})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(v.name).arg(pixels)))
+                    << v.view << pixels;
+    }
+    void pixelGrid()
+    {
+        QFETCH(View, view);
+        QFETCH(int, pixels);
+        double left = view.xmin, top = view.ymax;
+        for (int i = 0; i < pixels; ++i) {
+            const double x = lab::columnCentre(view, pixels, i);
+            const double y = lab::rowCentre(view, pixels, i);
+            const QByteArray where = QByteArray::number(i) + ": " + QByteArray::number(x, 'g', 17) +
+                                     ", " + QByteArray::number(y, 'g', 17);
+            QVERIFY2(x > left && x < view.xmax, where);
+            QVERIFY2(y < top && y > view.ymin, where);
+            QVERIFY2(lab::columnAt(view, pixels, x) == i, where);
+            QVERIFY2(lab::rowAt(view, pixels, y) == i, where);
+            left = x;
+            top = y;
+        }
+        // Beyond the sides, the nearest pixel.
+        QCOMPARE(lab::columnAt(view, pixels, view.xmin - (view.xmax - view.xmin)), 0);
+        QCOMPARE(lab::columnAt(view, pixels, view.xmax), pixels - 1);
+        QCOMPARE(lab::rowAt(view, pixels, view.ymin), pixels - 1);
+    }
+
     // ---- Sizes and names that give nothing ----------------------------------------------
 
     void emptyRequests()
