@@ -371,24 +371,26 @@ void Esplorazione::addSettingsRow(const std::vector<std::pair<QString, QWidget*>
     window_->settings()->addRow(fields.front().first, row);
 }
 
-std::pair<double, double> Esplorazione::pixelSpanX(double x) const
+std::pair<double, double> Esplorazione::pixelSpanX(double x, int columns) const
 {
-    const int n = jobSize_.width();
+    const int n = columns > 0 ? columns : jobSize_.width();
     if (n < 1 || !jobView_.isValid())
         return {x, x};
-    const double w = jobView_.width() / n;
-    const double i = std::clamp(std::floor((x - jobView_.xmin) / w), 0.0, double(n - 1));
-    return {jobView_.xmin + i * w, jobView_.xmin + (i + 1.0) * w};
+    const lab::View view = viewOf(jobView_);
+    const double centre = lab::columnCentre(view, n, lab::columnAt(view, n, x));
+    const double half = 0.5 * (jobView_.width() / n);
+    return {centre - half, centre + half};
 }
 
-std::pair<double, double> Esplorazione::pixelSpanY(double y) const
+std::pair<double, double> Esplorazione::pixelSpanY(double y, int rows) const
 {
-    const int n = jobSize_.height();
+    const int n = rows > 0 ? rows : jobSize_.height();
     if (n < 1 || !jobView_.isValid())
         return {y, y};
-    const double h = jobView_.height() / n;
-    const double j = std::clamp(std::floor((jobView_.ymax - y) / h), 0.0, double(n - 1));
-    return {jobView_.ymax - (j + 1.0) * h, jobView_.ymax - j * h};
+    const lab::View view = viewOf(jobView_);
+    const double centre = lab::rowCentre(view, n, lab::rowAt(view, n, y));
+    const double half = 0.5 * (jobView_.height() / n);
+    return {centre - half, centre + half};
 }
 
 // ---- Biforcazioni --------------------------------------------------------------------
@@ -660,24 +662,31 @@ void Biforcazioni::restarted()
     startOverlay();
 }
 
+// The column under the pointer, as the picture shown spreads the view: the parameter
+// in the shortest decimal within it, the exponent computed at its own parameter.
 void Biforcazioni::hovered(double x, double)
 {
     if (!inputs_ || !std::isfinite(x))
         return;
-    const auto [low, high] = pixelSpanX(x);
+    const auto [low, high] = pixelSpanX(x, shown_.columns);
     const double p = shortestWithin(x, low, high);
     if (window_->collegato())
         window_->setLinked(linkedAt(p));
     QString status = QStringLiteral("%1 = %2").arg(parameter_, text(p));
     const ViewRect& v = jobView();
     if (shown_.columns > 0 && !shown_.exponents.empty() && v.isValid()) {
-        const double i = std::floor((x - v.xmin) / v.width() * shown_.columns);
-        const std::size_t column = std::size_t(std::clamp(i, 0.0, double(shown_.columns - 1)));
+        const std::size_t column = std::size_t(lab::columnAt(viewOf(v), shown_.columns, x));
         if (column < shown_.exponents.size()) {
             const double e = shown_.exponents[column];
-            status += std::isfinite(e)
-                          ? QStringLiteral("; esponente di Lyapunov: %1").arg(text(fewDigits(e)))
-                          : QStringLiteral("; l'orbita esce dai numeri");
+            if (std::isfinite(e))
+                status += QStringLiteral("; esponente di Lyapunov: %1").arg(text(fewDigits(e)));
+            else if (e < 0.0)
+                status += QStringLiteral("; esponente di Lyapunov: -\u221e (l'orbita passa per un "
+                                         "punto in cui %1)")
+                              .arg(program_.planeMap ? QStringLiteral("lo jacobiano è singolare")
+                                                     : QStringLiteral("f\u2032 = 0"));
+            else
+                status += QStringLiteral("; l'orbita esce dai numeri");
         }
     }
     window_->setStatus(status);
@@ -687,7 +696,7 @@ void Biforcazioni::clicked(double x, double)
 {
     if (!program_.typeParameter || parameter_.isEmpty() || !std::isfinite(x))
         return;
-    const auto [low, high] = pixelSpanX(x);
+    const auto [low, high] = pixelSpanX(x, shown_.columns);
     program_.typeParameter(parameter_, shortestWithin(x, low, high));
 }
 
@@ -959,14 +968,12 @@ void Bacino::hovered(double x, double y)
     // its escape step.
     if (shown_.columns < 1 || shown_.rows < 1)
         return;
-    const int i = int(std::clamp(std::floor((x - v.xmin) / v.width() * shown_.columns), 0.0,
-                                 double(shown_.columns - 1)));
-    const int j = int(std::clamp(std::floor((v.ymax - y) / v.height() * shown_.rows), 0.0,
-                                 double(shown_.rows - 1)));
+    const lab::View view = viewOf(v);
+    const int i = lab::columnAt(view, shown_.columns, x);
+    const int j = lab::rowAt(view, shown_.rows, y);
     const std::size_t at = std::size_t(j) * std::size_t(shown_.columns) + std::size_t(i);
     if (at >= shown_.steps.size())
         return;
-    const lab::View view = viewOf(v);
     const QString point = QStringLiteral("x = %1; y = %2")
                               .arg(text(lab::columnCentre(view, shown_.columns, i)),
                                    text(lab::rowCentre(view, shown_.rows, j)));
@@ -980,8 +987,8 @@ void Bacino::clicked(double x, double y)
 {
     if (!program_.typeStart || !std::isfinite(x) || !std::isfinite(y))
         return;
-    const auto [xlow, xhigh] = pixelSpanX(x);
-    const auto [ylow, yhigh] = pixelSpanY(y);
+    const auto [xlow, xhigh] = pixelSpanX(x, shown_.columns);
+    const auto [ylow, yhigh] = pixelSpanY(y, shown_.rows);
     program_.typeStart(shortestWithin(x, xlow, xhigh), shortestWithin(y, ylow, yhigh));
 }
 

@@ -120,10 +120,11 @@ protected:
     void addSettingsRow(const std::vector<std::pair<QString, QWidget*>>& fields);
     // The status the window shows when the pointer is not over the picture.
     void setIdleStatus(const QString& status);
-    // The world interval of the picture's pixel column or row that holds `x` or `y`,
-    // as the picture shown now spreads the view.
-    std::pair<double, double> pixelSpanX(double x) const;
-    std::pair<double, double> pixelSpanY(double y) const;
+    // The world interval of the pixel column or row that holds `x` or `y` when the view
+    // is spread over `columns` or `rows` (0: the size computed now), around its centre
+    // (lab::columnCentre, lab::rowCentre).
+    std::pair<double, double> pixelSpanX(double x, int columns = 0) const;
+    std::pair<double, double> pixelSpanY(double y, int rows = 0) const;
 
     const Program& program_;
     std::unique_ptr<labwindows::FinestraEsplora> window_;

@@ -68,9 +68,11 @@ ExponentStrip exponentStrip(const std::vector<double>& exponents, int rows)
         return std::clamp(int(std::floor(r)), 0, rows - 1);
     };
     const int zero = rowOf(0.0);
+    // An exponent of -inf (the orbit through a point where the derivative vanishes) is
+    // a bar to the bottom; none (NaN) leaves its column empty.
     for (int i = 0; i < columns; ++i) {
         const double e = exponents[std::size_t(i)];
-        if (!std::isfinite(e))
+        if (std::isnan(e))
             continue;
         const int to = rowOf(std::clamp(e, strip.ymin, strip.ymax));
         const QRgb colour = e < 0.0 ? negativeExponent : positiveExponent;

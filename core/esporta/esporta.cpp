@@ -494,8 +494,9 @@ labwindows::PlotContent withDots(labwindows::PlotContent content, int most)
     return content;
 }
 
-// The data of the bifurcation diagram shown: every point drawn, column by column, by
-// the diagram's own definition of a column.
+// The data of the bifurcation diagram shown: every point drawn, column by column, each
+// at the parameter its column was drawn and its exponent computed at (lab::columnCentre)
+// and by the scalar definition of a column, which the picture matches bit for bit.
 Table bifurcationTable(const analisi::Biforcazioni& window)
 {
     Table t;

@@ -236,14 +236,50 @@ EscapePicture emptyEscape(const EscapeRequest& r)
 
 } // namespace
 
+namespace {
+
+// The offset of the centre of pixel k of n over an extent, from the extent's start.
+double centreOffset(double extent, int n, int k)
+{
+    const double scaled = (double(k) + 0.5) * extent;
+    if (std::isfinite(scaled) || !std::isfinite(extent))
+        return scaled / double(n);
+    return (double(k) + 0.5) * (extent / double(n));
+}
+
+// The pixel of n over an extent that holds the given offset from the extent's start.
+int pixelAt(double offset, double extent, int n)
+{
+    if (n < 1)
+        return 0;
+    double t = offset * (double(n) / extent);
+    if (!std::isfinite(t))
+        t = offset / extent * double(n);
+    if (!(t >= 0.0))
+        return 0;
+    return t < double(n) ? int(t) : n - 1;
+}
+
+} // namespace
+
 double columnCentre(const View& view, int columns, int i)
 {
-    return view.xmin + ((double(i) + 0.5) * (view.xmax - view.xmin)) / double(columns);
+    return view.xmin + centreOffset(view.xmax - view.xmin, columns, i);
 }
 
 double rowCentre(const View& view, int rows, int j)
 {
-    return view.ymax - ((double(j) + 0.5) * (view.ymax - view.ymin)) / double(rows);
+    return view.ymax - centreOffset(view.ymax - view.ymin, rows, j);
+}
+
+int columnAt(const View& view, int columns, double x)
+{
+    return pixelAt(x - view.xmin, view.xmax - view.xmin, columns);
+}
+
+int rowAt(const View& view, int rows, double y)
+{
+    return pixelAt(view.ymax - y, view.ymax - view.ymin, rows);
 }
 
 // ---- Bifurcation diagram -------------------------------------------------------------

@@ -12,10 +12,14 @@
 // below), whatever the lanes and threads.
 //
 // Pixel grids: a picture of `columns` × `rows` pixels over a view has the centre of
-// column i at xmin + (i + 0.5) (xmax - xmin) / columns and the centre of row j at
-// ymax - (j + 0.5) (ymax - ymin) / rows (row 0 at the top, as an image's). A value y
-// falls in row floor((ymax - y) s), s = rows / (ymax - ymin), when that is one of the
-// rows, and likewise an x in column floor((x - xmin) s'), s' = columns / (xmax - xmin).
+// column i at xmin + ((i + 0.5) (xmax - xmin)) / columns and the centre of row j at
+// ymax - ((j + 0.5) (ymax - ymin)) / rows (row 0 at the top, as an image's), or, where
+// the product passes the largest double, xmin + (i + 0.5) ((xmax - xmin) / columns).
+// A column's centre is its parameter in a bifurcation diagram: the picture, its
+// exponents, the data written of it and the pointer over it all take it from
+// columnCentre(). A value y falls in row floor((ymax - y) s), s = rows / (ymax - ymin),
+// when that is one of the rows, and likewise an x in column floor((x - xmin) s'),
+// s' = columns / (xmax - xmin).
 //
 // A picture has at most maxPictureSide pixels a side and maxPicturePixels in all; a
 // request for more, or for none, gives an empty picture (0 × 0).
@@ -46,6 +50,10 @@ inline constexpr qint64 maxPicturePixels = qint64(1) << 26;
 // The world coordinate of the centre of pixel column i, or of pixel row j.
 double columnCentre(const View& view, int columns, int i);
 double rowCentre(const View& view, int rows, int j);
+// The pixel column that holds x, or the row that holds y, as above; the nearest one
+// for a point beyond the view's sides.
+int columnAt(const View& view, int columns, double x);
+int rowAt(const View& view, int rows, double y);
 
 // ---- Bifurcation diagram -------------------------------------------------------------
 
@@ -70,7 +78,9 @@ struct BifurcationPicture {
     // hits[j * columns + i]: how many of column i's drawn points fall in pixel row j.
     std::vector<std::uint32_t> hits;
     // The largest Lyapunov exponent of each column over its drawn steps (the transient
-    // first), NaN where the orbit left the numbers; empty when not asked for. A map of the
+    // first): -inf where the tangent became zero (the orbit passed where the derivative,
+    // or the Jacobian applied to the tangent, vanishes), NaN where the orbit or the
+    // tangent left the numbers; empty when not asked for. A map of the
     // line: the mean of ln|f'(x)| over the points the drawn steps start from; a map of the
     // plane: the growth of one tangent vector carried by the Jacobian.
     std::vector<double> exponents;

@@ -135,7 +135,8 @@ template <> struct Step<MapKind::Affine> {
     }
 };
 
-// Lanes whose tangent strays beyond 2^±256 (explorekernels.h's `strays`, lane by lane).
+// Lanes whose tangent strays (explorekernels.h's `strays` and `straysPlane`, lane by
+// lane): its modulus beyond 2^±256, the tangent finite and not zero.
 HWY_INLINE Mk Strays(const V m)
 {
     const D d;
@@ -149,11 +150,11 @@ HWY_INLINE Mk StraysPlane(const V vx, const V vy)
     const V ax = hn::Abs(vx), ay = hn::Abs(vy);
     const V big = hn::Set(d, 0x1p256), most = hn::Set(d, DBL_MAX);
     const V small = hn::Set(d, 0x1p-256), zero = hn::Zero(d);
-    const Mk large = hn::Or(hn::And(hn::Gt(ax, big), hn::Le(ax, most)),
-                            hn::And(hn::Gt(ay, big), hn::Le(ay, most)));
+    const Mk finite = hn::And(hn::Le(ax, most), hn::Le(ay, most));
+    const Mk large = hn::Or(hn::Gt(ax, big), hn::Gt(ay, big));
     const Mk tiny = hn::And(hn::And(hn::Lt(ax, small), hn::Lt(ay, small)),
                             hn::Or(hn::Gt(ax, zero), hn::Gt(ay, zero)));
-    return hn::Or(large, tiny);
+    return hn::And(finite, hn::Or(large, tiny));
 }
 
 // A block of bifurcation columns, one to a lane. One vector only: the drawn steps are

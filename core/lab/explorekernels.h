@@ -16,6 +16,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace lab::kernels {
@@ -99,18 +100,27 @@ inline constexpr double tangentX0 = 1.0;
 inline constexpr double tangentY0 = 0.41421356237309503; // sqrt(2) - 1
 
 // The growth of a tangent along an orbit is kept as a power of two `scale` times the
-// tangent itself, which is brought back near 1 by an exact power of two whenever it
-// strays beyond 2^±256: no logarithm per step, and nothing rounds but the products.
-inline bool strays(double modulus)
+// tangent itself, which is brought back near 1 by an exact power of two whenever its
+// modulus strays beyond 2^±256, whatever its sign: no logarithm per step, and nothing
+// rounds but the products. A tangent that is zero or no finite number is never brought
+// back: it stays so along the orbit (products and sums keep an infinity or a NaN, and a
+// zero stays zero), and tells at the end what the exponent is, -inf or none.
+inline bool strays(double m)
 {
-    return (modulus > 0x1p256 && modulus <= DBL_MAX) || (modulus < 0x1p-256 && modulus > 0.0);
+    const double a = std::fabs(m);
+    return (a > 0x1p256 && a <= DBL_MAX) || (a < 0x1p-256 && a > 0.0);
 }
 inline bool straysPlane(double vx, double vy)
 {
     const double ax = std::fabs(vx), ay = std::fabs(vy);
-    return (ax > 0x1p256 && ax <= DBL_MAX) || (ay > 0x1p256 && ay <= DBL_MAX) ||
+    if (!(ax <= DBL_MAX && ay <= DBL_MAX))
+        return false;
+    return ax > 0x1p256 || ay > 0x1p256 ||
            (ax < 0x1p-256 && ay < 0x1p-256 && (ax > 0.0 || ay > 0.0));
 }
+// Only a tangent that strays is touched: one that is finite and not zero, so that the
+// power of two it carries is a number of the tangent's own (ilogb of zero, of an
+// infinity or of a NaN is none).
 inline void bringBack(double& m, std::int64_t& scale)
 {
     if (!strays(m))
@@ -129,17 +139,23 @@ inline void bringBackPlane(double& vx, double& vy, std::int64_t& scale)
     vy = std::scalbn(vy, -e);
     scale += e;
 }
-// The exponent over `steps` steps from the final tangent; NaN over none.
+// The exponent over `steps` steps from the final tangent: -inf where the tangent became
+// zero (a derivative, or the Jacobian, vanished on the orbit, or took it below the
+// smallest number), NaN where it left the numbers, and NaN over no step.
 inline double exponentOf(double m, std::int64_t scale, qint64 steps)
 {
-    if (steps <= 0)
+    if (steps <= 0 || !std::isfinite(m))
         return std::nan("");
+    if (m == 0.0)
+        return -std::numeric_limits<double>::infinity();
     return (std::log(std::fabs(m)) + double(scale) * 0.69314718055994530942) / double(steps);
 }
 inline double exponentOfPlane(double vx, double vy, std::int64_t scale, qint64 steps)
 {
-    if (steps <= 0)
+    if (steps <= 0 || !std::isfinite(vx) || !std::isfinite(vy))
         return std::nan("");
+    if (vx == 0.0 && vy == 0.0)
+        return -std::numeric_limits<double>::infinity();
     return (std::log(std::hypot(vx, vy)) + double(scale) * 0.69314718055994530942) / double(steps);
 }
 

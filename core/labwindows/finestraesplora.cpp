@@ -84,9 +84,27 @@ bool resolvable(double lo, double hi, int pixels)
 {
     const double step = (hi - lo) / std::max(1, pixels);
     const double end = std::max(std::abs(lo), std::abs(hi));
-    const double spacing = std::nextafter(end, std::numeric_limits<double>::infinity()) - end;
+    // Above the largest double there is none: the spacing there is the one below it.
+    const double above = std::nextafter(end, std::numeric_limits<double>::infinity());
+    const double spacing = std::isfinite(above) ? above - end : end - std::nextafter(end, 0.0);
     return step >= std::numeric_limits<double>::min() && step >= spacing;
 }
+
+// Why a view cannot be shown: its pixels narrower than the doubles' spacing, or its
+// width or height (axis 1 or 2; 0 either) beyond the largest double.
+QString tooNarrow()
+{
+    return QStringLiteral("Vista troppo stretta: i numeri non distinguono i suoi pixel");
+}
+QString tooNarrowAlready() { return QStringLiteral("la vista è già la più stretta possibile"); }
+QString tooWide(int axis)
+{
+    const QString what = axis == 1   ? QStringLiteral("la distanza da x min a x max")
+                         : axis == 2 ? QStringLiteral("la distanza da y min a y max")
+                                     : QStringLiteral("la sua larghezza o la sua altezza");
+    return QStringLiteral("la vista è troppo ampia: %1 va oltre i numeri").arg(what);
+}
+QString tooWideAlready() { return QStringLiteral("la vista è già la più ampia possibile"); }
 
 // Two views that differ by no more than the roundings of a few zooms.
 bool sameWithinRounding(const ViewRect& a, const ViewRect& b)
@@ -289,7 +307,11 @@ FinestraEsplora::FinestraEsplora(const QString& objectName, const QString& title
                     emit clickedAt(x, y);
             });
     connect(d->grafico, &PlotView::wheelTurned, this, &FinestraEsplora::zoomAt);
-    connect(d->grafico, &PlotView::rectangleDragged, this, &FinestraEsplora::goTo);
+    connect(d->grafico, &PlotView::rectangleDragged, this, [this](const ViewRect& view) {
+        if (view.isValid() && !acceptable(view))
+            setStatus(tooNarrow());
+        goTo(view);
+    });
 
     d->watch = new SizeWatch(this, [this] { checkPictureSize(); });
     installEventFilter(d->watch);
@@ -381,12 +403,25 @@ void FinestraEsplora::zoomAt(double x, double y, double notches, bool continued)
 {
     // The point under the pointer keeps its place: each end moves towards it by the
     // same factor.
-    const double factor = std::pow(notchZoom, notches);
     const ViewRect& v = d->current();
-    const ViewRect zoomed{x - (x - v.xmin) / factor, x + (v.xmax - x) / factor,
-                          y - (y - v.ymin) / factor, y + (v.ymax - y) / factor};
-    if (zoomed == v || !acceptable(zoomed))
+    const auto zoom = [&](double n) {
+        const double factor = std::pow(notchZoom, n);
+        return ViewRect{x - (x - v.xmin) / factor, x + (v.xmax - x) / factor,
+                        y - (y - v.ymin) / factor, y + (v.ymax - y) / factor};
+    };
+    const ViewRect zoomed = zoom(notches);
+    if (zoomed == v)
         return;
+    if (!acceptable(zoomed)) {
+        // Said in the status line: the view stays as it is. "Already" when not even a
+        // notch (or the turn, if less) could go that way from here.
+        const bool in = notches > 0.0;
+        const double least = in ? std::min(notches, 1.0) : std::max(notches, -1.0);
+        const bool already = !acceptable(zoom(least));
+        setStatus(in ? (already ? tooNarrowAlready() : tooNarrow())
+                     : (already ? tooWideAlready() : tooWide(0)));
+        return;
+    }
     // A touchpad's gesture turns many times: its turns make one step together, which
     // vanishes if they bring the view back to where the gesture found it.
     if (continued && d->wheelStep && !canGoForward() && canGoBack()) {
@@ -419,13 +454,15 @@ void FinestraEsplora::applyBox(int index)
     } else {
         double* ends[4] = {&wanted.xmin, &wanted.xmax, &wanted.ymin, &wanted.ymax};
         *ends[index] = *value;
-        if (!wanted.isValid()) {
-            const bool x = index < 2;
+        const bool x = index < 2;
+        const double low = x ? wanted.xmin : wanted.ymin, high = x ? wanted.xmax : wanted.ymax;
+        if (!(low < high))
             fault = x ? QStringLiteral("x min deve essere minore di x max")
                       : QStringLiteral("y min deve essere minore di y max");
-        } else if (!acceptable(wanted)) {
-            fault = QStringLiteral("Vista troppo stretta: i numeri non distinguono i suoi pixel");
-        }
+        else if (!wanted.isValid())
+            fault = tooWide(x ? 1 : 2); // ends in order, their distance beyond the doubles
+        else if (!acceptable(wanted))
+            fault = tooNarrow();
     }
     if (!fault.isEmpty()) {
         // The box shows the view again before the student reads why.

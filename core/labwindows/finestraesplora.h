@@ -106,8 +106,10 @@ signals:
     // turn of the wheel, whatever its notches, is one step of the history; so is one
     // touchpad gesture. A box's text is taken at Return or when the focus leaves it, or
     // at once when it is put in whole from outside rather than typed (a script's `set`);
-    // a text that is no number, or a view with min >= max or too narrow, is refused with
-    // the error handler's box and the box shows the view again.
+    // a text that is no number, or a view with min >= max, too narrow or too wide (a
+    // width or height beyond the doubles), is refused with the error handler's box and
+    // the box shows the view again. A turn of the wheel or a dragged rectangle that would
+    // give such a view leaves the view as it is and says why in the status line.
     void viewChanged(labwindows::ViewRect view);
     // The picture's size in device pixels changed (the window first laid out, a resize,
     // another screen, the strip's labels wider); not told with a view change, whose

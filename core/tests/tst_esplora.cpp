@@ -23,6 +23,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <vector>
 
@@ -495,6 +496,40 @@ private slots:
         QCOMPARE(printed(run.out, "error: "), error.isEmpty() ? QStringList() : QStringList{error});
     }
 
+    // The view's limits said as they are: ends in order whose distance passes the largest
+    // double are refused as a view too wide, the view kept; a turn of the wheel past the
+    // narrowest view leaves it and says so in the status line.
+    void viewLimitsSaid_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const QString& l : locales)
+            QTest::newRow(qPrintable(l)) << l;
+    }
+    void viewLimitsSaid()
+    {
+        QFETCH(QString, locale);
+        QString script = "click esplorabif\nwait\nset esplorabif.vistaxmax 1e308\n"
+                         "set esplorabif.vistaxmin -1e308\nprint esplorabif.vistaxmin\n"
+                         "set esplorabif.vistaymin -1e308\nset esplorabif.vistaymax 1e308\n"
+                         "print esplorabif.vistaymax\nclick esplorabif.vistainiziale\nwait\n";
+        for (int turn = 0; turn < 20; ++turn)
+            script += "wheel esplorabif 3.2 0.5 10\n";
+        for (int turn = 0; turn < 15; ++turn)
+            script += "wheel esplorabif 3.2 0.5 1\n";
+        script += "wait\nwheel esplorabif 3.2 0.5 1\nprint esplorabif.stato\n";
+        const auto run = runHeadless(PARVOLA_PROGRAM, script.toUtf8(), locale);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(printed(run.out, "error: "),
+                 QStringList({"la vista è troppo ampia: la distanza da x min a x max va oltre "
+                              "i numeri",
+                              "la vista è troppo ampia: la distanza da y min a y max va oltre "
+                              "i numeri"}));
+        QCOMPARE(numberOf(printed(run.out, "esplorabif.vistaxmin: ").value(0)), 2.75);
+        QCOMPARE(numberOf(printed(run.out, "esplorabif.vistaymax: ").value(0)), 1.0);
+        QCOMPARE(printed(run.out, "esplorabif.stato: "),
+                 QStringList{"la vista è già la più stretta possibile"});
+    }
+
     // The end of a script while the windows compute cancels their work at once.
     void endWhileComputing()
     {
@@ -577,6 +612,113 @@ private slots:
         }
         QVERIFY2(negative ? blue > 0 && red == 0 : red > 0 && blue == 0,
                  qPrintable(QString("%1 blue, %2 red").arg(blue).arg(red)));
+    }
+
+    // An orbit whose first derivative is negative and every other positive: from 0.9
+    // (f' = -0.8a) onto the fixed point 1 - 1/a (f' = 2 - a > 0 for a < 2). Over 1000 steps
+    // and no transient the exponent is ln|2 - a| plus what the first steps add (less than
+    // 0.015 up to a = 1.9), at the column's own parameter, within the pixel of the
+    // pointer's (ln|2 - a| changes by the pixel's width over 2 - a across it); the strip
+    // shows its bar.
+    void negativeTangent()
+    {
+        testsupport::ProgramSession<parvola::Parvola> s(parvola::title,
+                                                        testsupport::Locale::Italian);
+        s.run("click esplorabif\nwait\nset esplorabif.transitorio 0\n"
+              "set esplorabif.xiniziale 0,9\nset esplorabif.vistaxmin 1,5\n"
+              "set esplorabif.vistaxmax 4\nwait\n");
+        const labwindows::FinestraEsplora& w = s.program.menuAnalisi->esplorabif()->window();
+        const int columns = w.pictureSize().width();
+        QVERIFY(columns > 100);
+        const double pixel = 2.5 / columns;
+        const labwindows::PlotContent strip = w.striscia()->content();
+        QVERIFY(!strip.images.empty());
+        const QImage& bars = strip.images[0].image;
+        QCOMPARE(bars.width(), columns);
+        for (double a : {1.55, 1.6, 1.7, 1.8, 1.9}) {
+            const QString status =
+                s.run("move esplorabif " + number(a) + " 0.5\nprint esplorabif.stato\n")
+                    .trimmed()
+                    .section(": ", 1);
+            const QRegularExpressionMatch m =
+                QRegularExpression("^a = (\\S+); esponente di Lyapunov: (\\S+)$").match(status);
+            QVERIFY2(m.hasMatch(), qPrintable(status));
+            const double p = numberOf(m.captured(1)), e = numberOf(m.captured(2));
+            QVERIFY2(std::fabs(p - a) <= pixel, qPrintable(status));
+            QVERIFY2(std::fabs(e - std::log(2 - p)) < 0.015 + 1.5 * pixel / (2 - p),
+                     qPrintable(status));
+            const int column = int((a - 1.5) / 2.5 * columns);
+            int blue = 0;
+            for (int j = 0; j < bars.height(); ++j)
+                blue += bars.pixel(column, j) == analisi::negativeExponent;
+            QVERIFY2(blue > 0, qPrintable(status));
+        }
+        // From the vertex, where f' = 0, the exponent is -inf: said so, and a bar to the
+        // bottom of the strip.
+        s.run("set esplorabif.xiniziale 0,5\nwait\n");
+        const QString status = s.run("move esplorabif 3.2 0.5\nprint esplorabif.stato\n");
+        QVERIFY2(status.contains("esponente di Lyapunov: -\u221e (l'orbita passa per un punto "
+                                 "in cui f\u2032 = 0)"),
+                 qPrintable(status));
+        const QImage vertex = w.striscia()->content().images.at(0).image;
+        const int column = int((3.2 - 1.5) / 2.5 * columns);
+        QCOMPARE(vertex.pixel(column, vertex.height() - 1), analisi::negativeExponent);
+    }
+
+    // One parameter a column: the data written of the diagram holds, for each column, the
+    // parameter its picture and its exponent were computed at and the values drawn. In
+    // the chaotic columns of the classic sweep, where a change of the parameter in its
+    // last place changes the orbit within a few hundred steps: the values are those of
+    // this test's own iteration at the parameter written, the pixels at them are dark,
+    // and the exponent under the pointer at that parameter is the mean of ln|f'| this
+    // test sums there, to its four digits.
+    void csvHoldsWhatIsDrawn()
+    {
+        QTemporaryDir dir;
+        testsupport::ProgramSession<parvola::Parvola> s(parvola::title,
+                                                        testsupport::Locale::Italian);
+        s.run("click esplorabif\nwait\nanswer " + dir.path() + "/bif.csv\nclick esportacsv\n");
+        const double x0 = numberOf(s.shown("esplorabif.xiniziale"));
+        QVERIFY(std::isfinite(x0));
+        QFile file(dir.path() + "/bif.csv");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        std::map<double, std::vector<double>> columns;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.isEmpty() || line.startsWith('#') || line.startsWith("a,"))
+                continue;
+            columns[line.split(',').value(0).toDouble()].push_back(
+                line.split(',').value(1).toDouble());
+        }
+        const labwindows::FinestraEsplora& w = s.program.menuAnalisi->esplorabif()->window();
+        QCOMPARE(int(columns.size()), w.pictureSize().width());
+        int chaotic = 0;
+        for (const auto& [a, values] : columns) {
+            double x = x0;
+            for (int k = 0; k < 500; ++k)
+                x = logistic(a, x);
+            double sum = 0;
+            std::vector<double> own;
+            for (int k = 0; k < 1000; ++k) {
+                sum += std::log(std::fabs(a * (1 - x) - x * a));
+                x = logistic(a, x);
+                own.push_back(x);
+            }
+            QVERIFY2(values == own, qPrintable(number(a)));
+            const double lambda = sum / 1000;
+            if (lambda < 0.1 || chaotic++ % 8 != 0)
+                continue;
+            // A chaotic column, one in eight of them.
+            QString script = "move esplorabif " + number(a) + " 0.5\nprint esplorabif.stato\n";
+            for (int k = 0; k < 5; ++k)
+                script += "pixel esplorabif " + number(a) + " " + number(values[k]) + "\n";
+            const QStringList out = s.run(script).trimmed().split('\n');
+            QCOMPARE(out.size(), 6);
+            const double e = numberOf(out[0].section("esponente di Lyapunov: ", 1));
+            QVERIFY2(std::fabs(e - lambda) <= 6e-4 * lambda, qPrintable(out[0]));
+            for (int k = 1; k < 6; ++k)
+                QVERIFY2(greyOf(out[k]) < 255, qPrintable(out[k]));
+        }
+        QVERIFY(chaotic > 50);
     }
 
     // The linked panel of a map of the plane: the phase portrait at the parameter under

@@ -273,7 +273,8 @@ private:
         }
         case 6: {
             static const char* const ends[] = {"vistaxmin", "vistaxmax", "vistaymin", "vistaymax"};
-            return s + QStringLiteral("set %1.%2 %3").arg(w, QLatin1String(pick(ends)), text());
+            return s + QStringLiteral("set %1.%2 %3")
+                           .arg(w, QLatin1String(pick(ends)), chance(0.3) ? extreme() : text());
         }
         case 7: // the overlay, where the window has one
             if (!inv_.buttons.contains(w + QStringLiteral(".orbiteperiodiche")))
@@ -287,7 +288,9 @@ private:
             if (settings.isEmpty())
                 return {};
             return s + QStringLiteral("set %1 %2")
-                           .arg(pick(settings), chance(0.5) ? count(3000) : text());
+                           .arg(pick(settings), chance(0.4)   ? count(3000)
+                                                : chance(0.5) ? extreme()
+                                                              : text());
         case 10: // input arriving while the picture computes
             return s + QStringLiteral("wheel %1 %2 %3 %4\ndrag %1 %5 %6 %7 %8\nmove %1 %9 %10\n"
                                       "click %1.indietro\nwait")
@@ -483,6 +486,41 @@ private:
         return s;
     }
 
+    // A number at the edges of the doubles: near the largest either way, zero, the
+    // smallest normal and below it; in either decimal separator.
+    QString extreme()
+    {
+        static const char* const edges[] = {"1e308",
+                                            "-1e308",
+                                            "1.7976931348623157e308",
+                                            "-1.7976931348623157e308",
+                                            "0",
+                                            "-0",
+                                            "2.2250738585072014e-308",
+                                            "-2.2250738585072014e-308",
+                                            "5e-324",
+                                            "1e-300",
+                                            "1e154",
+                                            "-1e154"};
+        QString s;
+        const int r = below(4);
+        if (r == 0)
+            s = QLatin1String(pick(edges));
+        else if (r == 1) // within a few parts in a million of the largest double
+            s = QString::number((chance(0.5) ? -1.0 : 1.0) * 1.7976931348623157e308 *
+                                    (1.0 - uniform(0, 1e-5)),
+                                'g', 17);
+        else if (r == 2)
+            s = QString::number((chance(0.5) ? -1.0 : 1.0) * std::pow(10.0, uniform(300, 308)), 'g',
+                                chance(0.5) ? 6 : 17);
+        else
+            s = QString::number((chance(0.5) ? -1.0 : 1.0) * std::pow(10.0, uniform(-323, -300)),
+                                'g', chance(0.5) ? 6 : 17);
+        if (chance(0.5))
+            s.replace(QLatin1Char('.'), QLatin1Char(','));
+        return s;
+    }
+
     QString text()
     {
         static const QStringList hostile{
@@ -567,8 +605,10 @@ private:
         const int r = below(100);
         if (r < 25)
             return pick(hostile);
-        if (r < 73)
+        if (r < 67)
             return number();
+        if (r < 73)
+            return extreme();
         if (r < 76) // ten thousand digits, in the integer part or after the separator
             return (chance(0.5) ? QStringLiteral("0,") : QString()) +
                    QString(10000, QLatin1Char(char('1' + below(9))));

@@ -350,6 +350,126 @@ private slots:
         QVERIFY(judged > 70);
     }
 
+    // A map of the line whose orbit starts where the derivative is negative and settles
+    // where it is positive: the product of the derivatives stays negative all along, and
+    // its modulus is what counts. The logistic map from 0.9 (f' = -0.8a there) onto the
+    // fixed point 1 - 1/a, where f' = 2 - a > 0 for 1 < a < 2 (its modulus below 1, so the
+    // product would fall below the smallest double within 1000 steps). The exponent is
+    // the mean of ln|f'| over the steps: ln|2 - a| plus what the first steps, before the
+    // orbit settles, add, less than 0.015 over 1000 steps for a up to 1.9; and, summed
+    // here step by step, -0.9116 at a = 1.6 and -2.2927 at a = 1.9.
+    void exponentNegativeTangent_data() { everyRoute(); }
+    void exponentNegativeTangent()
+    {
+        QFETCH(Route, route);
+        const auto summed = [](double a) {
+            double x = 0.9, sum = 0;
+            for (int k = 0; k < 1000; ++k) {
+                sum += std::log(std::fabs(a * (1 - x) - x * a));
+                x = (x * a) * (1 - x);
+            }
+            return sum / 1000;
+        };
+        BifurcationRequest q = logistic(1.5, 1.9, 40, 20, 0, 1000);
+        q.start = {0.9, 0};
+        const BifurcationPicture p = bifurcationBy(route, q);
+        QCOMPARE(int(p.exponents.size()), 40);
+        for (int i = 0; i < 40; ++i) {
+            const double a = centre(1.5, 1.9, 40, i), l = p.exponents[std::size_t(i)];
+            const QString where = QStringLiteral("a = %1: %2").arg(a).arg(l);
+            QVERIFY2(std::fabs(l - std::log(2 - a)) < 0.015, qPrintable(where));
+            QVERIFY2(std::fabs(l - summed(a)) < 1e-9, qPrintable(where));
+        }
+        // One column at exactly a: a view of 2^-9 around it.
+        for (const auto& [a, quoted] : {std::pair{1.6, -0.9116}, std::pair{1.9, -2.2927}}) {
+            BifurcationRequest one = logistic(a - 0x1p-10, a + 0x1p-10, 1, 5, 0, 1000);
+            one.start = {0.9, 0};
+            QCOMPARE(centre(one.view.xmin, one.view.xmax, 1, 0), a);
+            const BifurcationPicture at = bifurcationBy(route, one);
+            QCOMPARE(QString::number(at.exponents[0], 'f', 4), QString::number(quoted, 'f', 4));
+        }
+    }
+
+    // A tangent that becomes zero, and one that leaves the numbers, on every route. Zero:
+    // the orbit passes where the derivative vanishes (the logistic map's vertex 0.5; the
+    // linear map and an affine map whose matrix is zero at a = 0), and the exponent is
+    // -inf; elsewhere on the same sweeps ln|a| (the linear map, the affine map of matrix
+    // [[a, 0], [0, 0]]). Beyond the numbers: an affine map with a11 near the largest
+    // double holds its orbit at the fixed point 0 while the tangent grows past the
+    // doubles, and the coupled logistic maps with coefficients near 1e300 send the orbit
+    // out at once; the exponent is then none (NaN). Nothing on the way is undefined.
+    void exponentZeroOrBeyond_data()
+    {
+        QTest::addColumn<Route>("route");
+        QTest::addColumn<BifurcationRequest>("request");
+        QTest::addColumn<QList<double>>("expected"); // one a column; NaN: none
+        const double minusInfinity = -std::numeric_limits<double>::infinity();
+        const double third = std::log(2.0 / 3.0);
+
+        BifurcationRequest vertex = logistic(2.75, 4, 37, 10, 0, 100);
+        vertex.start = {0.5, 0};
+        BifurcationRequest linear;
+        linear.map = maps::Linear{1};
+        linear.parameter = QStringLiteral("a");
+        linear.start = {0.7, 0};
+        linear.dots = 200;
+        linear.transient = 0;
+        linear.view = {-1, 1, -1, 1};
+        linear.columns = 3;
+        linear.rows = 10;
+        BifurcationRequest zeroMatrix = linear;
+        zeroMatrix.map = maps::Affine{1, 0, 0.6, 0, 0, 0}; // a11 a12 b1, a21 a22 b2
+        zeroMatrix.parameter = QStringLiteral("a11");
+        zeroMatrix.start = {4, 9};
+        BifurcationRequest huge = zeroMatrix;
+        huge.map = maps::Affine{1, 0, 0, 0, 0, 0};
+        huge.start = {0, 0};
+        huge.view = {1.5e308, 1.7e308, -1, 1};
+        huge.columns = 5;
+        BifurcationRequest coupled;
+        coupled.map = maps::CoupledLogistic{8.6e168, 0, -1.5e300, -2.47};
+        coupled.parameter = QStringLiteral("eps1");
+        coupled.start = {4e134, 1.38};
+        coupled.transient = 0;
+        coupled.dots = 60;
+        coupled.view = {-2e300, -1e300, -1, 1};
+        coupled.columns = 16;
+        coupled.rows = 10;
+
+        for (Route r : routes()) {
+            const auto row = [&](const char* name) -> QTestData& {
+                return QTest::newRow(qPrintable(routeName(r) + QStringLiteral(": ") + name));
+            };
+            row("logistica dal vertice") << r << vertex << QList<double>(37, minusInfinity);
+            row("lineare attraverso 0")
+                << r << linear << QList<double>{third, minusInfinity, third};
+            row("affine, matrice nulla")
+                << r << zeroMatrix << QList<double>{third, minusInfinity, third};
+            row("affine, tangente oltre i numeri") << r << huge << QList<double>(5, notANumber);
+            row("pairex, coefficienti vicino a 1e300")
+                << r << coupled << QList<double>(16, notANumber);
+        }
+    }
+    void exponentZeroOrBeyond()
+    {
+        QFETCH(Route, route);
+        QFETCH(BifurcationRequest, request);
+        QFETCH(QList<double>, expected);
+        const BifurcationPicture p = bifurcationBy(route, request);
+        QCOMPARE(int(p.exponents.size()), int(expected.size()));
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const double l = p.exponents[std::size_t(i)], e = expected[i];
+            const QByteArray where = "column " + QByteArray::number(i) + ": " +
+                                     QByteArray::number(l) + " against " + QByteArray::number(e);
+            if (std::isnan(e))
+                QVERIFY2(std::isnan(l), where);
+            else if (std::isinf(e))
+                QVERIFY2(l == e, where);
+            else
+                QVERIFY2(std::fabs(l - e) < 1e-12, where);
+        }
+    }
+
     // The derivatives the exponents carry are those of the dual numbers (maps/dual.h),
     // to the last bit: the slope of each map of the line, and the Jacobian of each map
     // of the plane applied to the unit vectors.
@@ -634,6 +754,25 @@ private slots:
         planix.view = {-1e300, 1e300, -1e301, 1e301};
         add("planix, b1 enorme", planix);
 
+        BifurcationRequest coupled;
+        coupled.map = maps::CoupledLogistic{8.6e168, 0, -1.5e300, -2.47};
+        coupled.parameter = QStringLiteral("eps1");
+        coupled.start = {4e134, 1.38};
+        coupled.transient = 0;
+        coupled.dots = 60;
+        coupled.view = {-2e300, -1e300, -1, 1};
+        coupled.columns = 16;
+        coupled.rows = 10;
+        add("pairex, coefficienti vicino a 1e300", coupled);
+        BifurcationRequest wide = varek;
+        wide.map = maps::Quadratic{1e308, 1e308};
+        wide.parameter = QStringLiteral("a");
+        wide.coordinate = 0;
+        wide.transient = 0;
+        wide.start = {0, 0};
+        wide.view = {0, 1.7e308, -1e307, 1e308};
+        add("varek, a fino a 1.7e308", wide);
+
         BifurcationRequest voltaro;
         voltaro.map = maps::Rotation{0.78539};
         voltaro.parameter = QStringLiteral("teta");
@@ -776,6 +915,55 @@ private slots:
             // (1, 2), (2, 4), (4, 8): three points within the view.
             QCOMPARE(int(std::count(p.hit.begin(), p.hit.end(), 1)), 3);
         }
+    }
+
+    // ---- The pixel grid --------------------------------------------------------------
+
+    // Each column's centre lies inside the view, after the one before it, and in its own
+    // column again (the pointer over it finds it); so do the rows. On views as wide as
+    // the doubles allow (a width near the largest double, whose product with the column's
+    // index passes it), ordinary ones, and one zoomed to a few times the doubles'
+    // spacing a pixel.
+    void pixelGrid_data()
+    {
+        QTest::addColumn<View>("view");
+        QTest::addColumn<int>("pixels");
+        const struct {
+            const char* name;
+            View view;
+        } views[] = {
+            {"la classica", {2.75, 4, 0, 1}},
+            {"fino al più grande", {0, 1.7976931348623157e308, -1.7976931348623157e308, 0}},
+            {"larga 1.6e308", {-1e308, 6e307, -8e307, 8e307}},
+            {"negativa enorme", {-1.7976931348623157e308, -1e308, 1e300, 1.7e308}},
+            {"zoom 1e-12", {3.5, 3.5 + 1e-12, 0.5, 0.5 + 1e-12}},
+        };
+        for (const auto& v : views)
+            for (int pixels : {1, 7, 335, 1000})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(v.name).arg(pixels)))
+                    << v.view << pixels;
+    }
+    void pixelGrid()
+    {
+        QFETCH(View, view);
+        QFETCH(int, pixels);
+        double left = view.xmin, top = view.ymax;
+        for (int i = 0; i < pixels; ++i) {
+            const double x = lab::columnCentre(view, pixels, i);
+            const double y = lab::rowCentre(view, pixels, i);
+            const QByteArray where = QByteArray::number(i) + ": " + QByteArray::number(x, 'g', 17) +
+                                     ", " + QByteArray::number(y, 'g', 17);
+            QVERIFY2(x > left && x < view.xmax, where);
+            QVERIFY2(y < top && y > view.ymin, where);
+            QVERIFY2(lab::columnAt(view, pixels, x) == i, where);
+            QVERIFY2(lab::rowAt(view, pixels, y) == i, where);
+            left = x;
+            top = y;
+        }
+        // Beyond the sides, the nearest pixel.
+        QCOMPARE(lab::columnAt(view, pixels, view.xmin - (view.xmax - view.xmin)), 0);
+        QCOMPARE(lab::columnAt(view, pixels, view.xmax), pixels - 1);
+        QCOMPARE(lab::rowAt(view, pixels, view.ymin), pixels - 1);
     }
 
     // ---- Sizes and names that give nothing ----------------------------------------------

@@ -500,6 +500,15 @@ private slots:
         const int steps = int(s.window.history().size());
         turnWheel(s.grafico(), (v.xmin + v.xmax) / 2, (v.ymin + v.ymax) / 2, 120 * 5);
         QCOMPARE(int(s.window.history().size()), steps);
+        // Notch by notch to the narrowest view, and a notch past it said in the status
+        // line.
+        for (int turn = 0; turn < 10; ++turn)
+            turnWheel(s.grafico(), 3.7, 0.3, 120);
+        const ViewRect deepest = s.window.view();
+        s.window.setStatus({});
+        turnWheel(s.grafico(), 3.7, 0.3, 120);
+        QCOMPARE(describe(s.window.view()), describe(deepest));
+        QCOMPARE(s.window.status(), QString("la vista è già la più stretta possibile"));
         // And out again as far as the doubles go: the view stays a view.
         for (int turn = 0; turn < 2000; ++turn) {
             const ViewRect w = s.window.view();
@@ -508,6 +517,76 @@ private slots:
         QVERIFY(s.window.view().isValid());
         QVERIFY(s.window.view().width() > 1e300);
         QVERIFY(int(s.window.history().size()) <= 1000);
+        // And a notch past the widest said too.
+        for (int turn = 0; turn < 100; ++turn) {
+            const ViewRect w = s.window.view();
+            turnWheel(s.grafico(), (w.xmin + w.xmax) / 2, (w.ymin + w.ymax) / 2, -120);
+            if (s.window.view() == w)
+                break;
+        }
+        const ViewRect widest = s.window.view();
+        s.window.setStatus({});
+        turnWheel(s.grafico(), (widest.xmin + widest.xmax) / 2, (widest.ymin + widest.ymax) / 2,
+                  -120);
+        QCOMPARE(describe(s.window.view()), describe(widest));
+        QCOMPARE(s.window.status(), QString("la vista è già la più ampia possibile"));
+    }
+
+    // A turn that would go past the narrowest view in one go leaves the view and says
+    // why; so does a rectangle dragged narrower than the doubles tell apart.
+    void pastTheLimitsSaid()
+    {
+        Shown s;
+        QVERIFY(s.exposed());
+        s.window.setInitialView({3.5, 4.5, 0.25, 1.25});
+        turnWheel(s.grafico(), 3.7, 0.3, 120 * 500);
+        QCOMPARE(int(s.window.history().size()), 1);
+        QCOMPARE(s.window.status(),
+                 QString("Vista troppo stretta: i numeri non distinguono i suoi pixel"));
+        s.window.setInitialView({3.5, 3.5 + 1e-12, 0.25, 1.25});
+        s.window.setStatus({});
+        dragWorld(s.grafico(), 3.5 + 1e-13, 1.0, 3.5 + 1.5e-13, 0.5);
+        QCOMPARE(int(s.window.history().size()), 1);
+        QCOMPARE(s.window.status(),
+                 QString("Vista troppo stretta: i numeri non distinguono i suoi pixel"));
+    }
+
+    // Ends in order whose distance passes the largest double: a view too wide, said so,
+    // the view as it was.
+    void boxesTooWide_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<QString>("firstText");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<QString>("secondText");
+        QTest::addColumn<QString>("error");
+        const QString x = "la vista è troppo ampia: la distanza da x min a x max va oltre i numeri";
+        const QString y = "la vista è troppo ampia: la distanza da y min a y max va oltre i numeri";
+        QTest::newRow("x max 1e308, x min -1e308") << 1 << "1e308" << 0 << "-1e308" << x;
+        QTest::newRow("x min -1e308, x max 1e308") << 0 << "-1e308" << 1 << "1e308" << x;
+        QTest::newRow("x max largest, x min -1")
+            << 1 << "1.7976931348623157e308" << 0 << "-1e300" << x;
+        QTest::newRow("y max 1e308, y min -1e308") << 3 << "1e308" << 2 << "-1e308" << y;
+        QTest::newRow("y min -1e308, y max 1e308") << 2 << "-1e308" << 3 << "1e308" << y;
+    }
+    void boxesTooWide()
+    {
+        QFETCH(int, first);
+        QFETCH(QString, firstText);
+        QFETCH(int, second);
+        QFETCH(QString, secondText);
+        QFETCH(QString, error);
+        pin("C");
+        Shown s;
+        QVERIFY(s.exposed());
+        s.window.viewBox(first)->setText(firstText);
+        QCOMPARE(s.errors, QStringList());
+        const ViewRect before = s.window.view();
+        const QString shown = s.window.viewBox(second)->text();
+        s.window.viewBox(second)->setText(secondText);
+        QCOMPARE(s.errors, QStringList{error});
+        QCOMPARE(describe(s.window.view()), describe(before));
+        QCOMPARE(s.window.viewBox(second)->text(), shown);
     }
 
     // A touchpad's gesture (begin, turns, end) is one step; the next gesture another.
