@@ -66,6 +66,35 @@ QList<QByteArray> dataRows(const QString& path)
     return rows;
 }
 
+// The shapes of an SVG file: every element that draws.
+int shapes(const QByteArray& svg)
+{
+    int n = 0;
+    for (const char* element :
+         {"<path", "<image", "<rect", "<circle", "<ellipse", "<polyline", "<polygon", "<line"})
+        n += svg.count(element);
+    return n;
+}
+
+// A new view for an exploring window, a tenth narrower from the left: its computation
+// starts at once, coarse first.
+QString narrowed(const QString& window, const labwindows::ViewRect& view)
+{
+    return QStringLiteral("set %1.vistaxmin %2\n")
+        .arg(window, QString::number(view.xmin + view.width() / 10, 'g', 17));
+}
+
+analisi::Esplorazione* exploring(pairex::Pairex& program, const QString& name)
+{
+    if (name == "esplorabif")
+        return program.menuAnalisi->esplorabif();
+    if (name == "esplorabacino")
+        return program.menuAnalisi->esplorabacino();
+    return program.menuAnalisi->ritratto();
+}
+
+const QString waitingText = QStringLiteral("progress: Calcolo dell'immagine in corso…\n");
+
 } // namespace
 
 class TestEsportaFinestre : public QObject {
@@ -159,7 +188,7 @@ private slots:
         s.run("click esplorabacino\nwait\nset esplorabacino.passimassimi 20\n"
               "set esplorabacino.vistaxmin 0.3\nset esplorabacino.vistaxmax 0.7\n"
               "set esplorabacino.vistaymin 0.3\nset esplorabacino.vistaymax 0.7\nwait 300\n"
-              "set esplorabacino.passimassimi 1000");
+              "set esplorabacino.passimassimi 1000\nwait 300");
         QCOMPARE(s.errors, QString());
         QWidget* window = &s.program.menuAnalisi->esplorabacino()->window();
 
@@ -191,6 +220,153 @@ private slots:
                   .arg(d));
         QCOMPARE(s.errors, QString());
         QCOMPARE(loaded(d + "/intero.png").width(), 1200);
+    }
+
+    // An entry taken while an exploring window computes its picture (a view changed and
+    // the entry at once) waits for the whole picture, then takes it as the window shows
+    // it once whole: the PNG and the clipboard hold its pixels, the SVG as many shapes
+    // as the same picture exported later, the basin's CSV a row for every point of the
+    // full grid. A script sees the progress dialog.
+    void entriesWaitForWholePicture_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("entry");
+        for (const char* w : {"esplorabacino", "ritratto", "esplorabif"})
+            for (const char* e : {"png", "svg", "copia", "ctrl+c"})
+                QTest::addRow("%s %s", w, e) << QString(w) << QString(e);
+        QTest::newRow("esplorabacino csv") << "esplorabacino"
+                                           << "csv";
+        QTest::newRow("esplorabif csv") << "esplorabif"
+                                        << "csv";
+    }
+    void entriesWaitForWholePicture()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, entry);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        ProgramSession<pairex::Pairex> s(pairex::title, Locale::English);
+        s.run(QStringLiteral("click %1\nwait").arg(window));
+        // A basin with orbits that escape, at various steps, and orbits that stay.
+        if (window == "esplorabacino")
+            s.run("set esplorabacino.vistaxmin -0.5\nset esplorabacino.vistaxmax 1.5\n"
+                  "set esplorabacino.vistaymin -0.5\nset esplorabacino.vistaymax 1.5\nwait");
+        QCOMPARE(s.errors, QString());
+        analisi::Esplorazione* e = exploring(s.program, window);
+        labwindows::FinestraEsplora& w = e->window();
+        const labwindows::PlotView* plot = w.grafico();
+        if (entry == "ctrl+c") {
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+        }
+        const QString kind = entry == "copia" || entry == "ctrl+c" ? QString("png") : entry;
+        QString take;
+        if (entry == "copia")
+            take = "click copia";
+        else if (entry == "png")
+            take = QStringLiteral("answer %1/a.png\naccept\nclick esportapng").arg(d);
+        else if (entry != "ctrl+c")
+            take = QStringLiteral("answer %1/a.%2\nclick esporta%2").arg(d, entry);
+        const QString out = s.run(narrowed(window, w.view()) + take);
+        if (entry == "ctrl+c")
+            QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(s.errors, QString());
+        const QImage copied = rgb(QGuiApplication::clipboard()->image());
+        const bool wholeThen = e->progress().complete();
+
+        // Nothing changes once it is whole: the same entry now takes what it took then.
+        s.run("wait");
+        const QImage whole = rgb(plot->picture(plot->devicePixelRatioF()));
+        if (entry == "copia" || entry == "ctrl+c") {
+            QCOMPARE(copied, whole);
+        } else if (entry == "png") {
+            QCOMPARE(loaded(d + "/a.png"), whole);
+        } else {
+            s.run(QStringLiteral("answer %1/b.%2\nclick esporta%2").arg(d, kind));
+            QCOMPARE(s.errors, QString());
+            if (entry == "svg") {
+                const QByteArray svg = bytesOf(d + "/a.svg");
+                QVERIFY(shapes(svg) > 1);
+                QCOMPARE(shapes(svg), shapes(bytesOf(d + "/b.svg")));
+                QCOMPARE(svg, bytesOf(d + "/b.svg")); // the basin's grid too, embedded
+
+            } else {
+                const QList<QByteArray> rows = dataRows(d + "/a.csv");
+                QCOMPARE(rows, dataRows(d + "/b.csv"));
+                if (window == "esplorabacino") {
+                    const QSize full = w.pictureSize();
+                    QCOMPARE(rows.size(), qsizetype(full.width()) * full.height());
+                }
+            }
+        }
+        QVERIFY(wholeThen);
+        if (entry != "ctrl+c")
+            QVERIFY2(out.contains(waitingText), qPrintable(out));
+    }
+
+    // "Annulla" on the progress dialog of an entry waiting for a picture ends the entry:
+    // no file written, the clipboard as it was. A script cancels it by a `cancel` queued.
+    void entryCancelledWhileWaiting_data()
+    {
+        QTest::addColumn<QString>("entry");
+        for (const char* e : {"png", "svg", "csv", "copia"})
+            QTest::newRow(e) << QString(e);
+    }
+    void entryCancelledWhileWaiting()
+    {
+        QFETCH(QString, entry);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        ProgramSession<pairex::Pairex> s(pairex::title, Locale::English);
+        s.run("click esplorabacino\nwait");
+        labwindows::FinestraEsplora& w = s.program.menuAnalisi->esplorabacino()->window();
+        const QString take =
+            entry == "copia"
+                ? QString("cancel\nclick copia")
+                : QStringLiteral("answer %1/c.%2\ncancel\nclick esporta%2").arg(d, entry);
+        const QString out = s.run(narrowed("esplorabacino", w.view()) + take);
+        QCOMPARE(s.errors, QString());
+        QVERIFY(!QFile::exists(d + "/c." + entry));
+        QVERIFY(QGuiApplication::clipboard()->image().isNull());
+        QVERIFY2(out.contains(waitingText), qPrintable(out));
+        // The cancel was the dialog's: the next box takes its own answer.
+        s.run(QStringLiteral("wait\nanswer %1/dopo.csv\nclick esportacsv").arg(d));
+        QVERIFY(QFile::exists(d + "/dopo.csv"));
+    }
+
+    // On the desktop the student cancels with the dialog's own button, while the picture
+    // computes (the basin of a view where every orbit stays, at the most steps).
+    void entryCancelledByButton()
+    {
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        ProgramSession<pairex::Pairex> s(pairex::title, Locale::English);
+        s.run("click esplorabacino\nwait\nset esplorabacino.vistaxmin 0.3\n"
+              "set esplorabacino.vistaxmax 0.7\nset esplorabacino.vistaymin 0.3\n"
+              "set esplorabacino.vistaymax 0.7\nwait 300\nset esplorabacino.passimassimi 1000");
+        QCOMPARE(s.errors, QString());
+        QWidget* window = &s.program.menuAnalisi->esplorabacino()->window();
+        bool seen = false;
+        std::function<void()> cancelWhenAsked = [&] {
+            auto* progress = window->findChild<QProgressDialog*>();
+            if (!progress) {
+                QTimer::singleShot(5, cancelWhenAsked);
+                return;
+            }
+            seen = true;
+            QCOMPARE(progress->windowModality(), Qt::ApplicationModal);
+            QCOMPARE(progress->labelText(), QString("Calcolo dell'immagine in corso…"));
+            const QList<QPushButton*> buttons = progress->findChildren<QPushButton*>();
+            QCOMPARE(buttons.size(), 1);
+            QCOMPARE(buttons[0]->text(), QString("Annulla"));
+            buttons[0]->click();
+        };
+        QTimer::singleShot(0, cancelWhenAsked);
+        s.run(QStringLiteral("answer %1/annullato.svg\nclick esportasvg").arg(d));
+        QVERIFY(seen);
+        QCOMPARE(s.errors, QString());
+        QVERIFY(!QFile::exists(d + "/annullato.svg"));
+        QVERIFY(!window->findChild<QProgressDialog*>());
     }
 
     // The exponents' window, opened: its plot's own pixels, its curves as shapes, its

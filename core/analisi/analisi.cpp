@@ -74,6 +74,15 @@ display::MenuDesign menu(MenuFeatures features)
     return m;
 }
 
+QString exponentText(double value)
+{
+    if (value != -std::numeric_limits<double>::infinity())
+        return text(value);
+    // The minus sign the number text writes, then the sign of infinity.
+    const QString minus = text(-1.0).chopped(1);
+    return minus + QChar(0x221E);
+}
+
 QString pointText(const maps::Point<double>& point, bool planeMap)
 {
     if (!planeMap)
@@ -329,10 +338,19 @@ void Analisi::showLyapunov(const lab::LyapunovResult& result)
         program_.runtime.errorBox(message);
         return;
     }
-    lyapunov_->setLambda1(text(result.lambda1));
+    lyapunov_->setLambda1(exponentText(result.lambda1));
     if (program_.planeMap)
-        lyapunov_->setLambda2(text(result.lambda2));
-    lyapunov_->setStatus(QStringLiteral("Esponenti dopo %1 passi").arg(result.measured));
+        lyapunov_->setLambda2(exponentText(result.lambda2));
+    QString status = QStringLiteral("Esponenti dopo %1 passi").arg(result.measured);
+    // ln 0 enters the mean: the orbit met a point where the map squeezes a direction to
+    // nothing.
+    constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
+    if (result.lambda1 == minusInfinity || (program_.planeMap && result.lambda2 == minusInfinity))
+        status += program_.planeMap
+                      ? QStringLiteral(": l'orbita passa per un punto in cui lo jacobiano è "
+                                       "singolare")
+                      : QStringLiteral(": l'orbita passa per un punto in cui la derivata è nulla");
+    lyapunov_->setStatus(status);
 }
 
 void Analisi::followProgram()

@@ -132,6 +132,10 @@ private:
 // number-to-text: the status line and the rows.
 QString cyclesStatus(const lab::CycleReport& report);
 QString pointText(const maps::Point<double>& point, bool planeMap);
+// A Lyapunov exponent: minus infinity (an orbit through a point where ln 0 enters the
+// mean) as "-∞", the suite's minus sign before U+221E; any other value by the number
+// text.
+QString exponentText(double value);
 QString multiplierText(const lab::Cycle& cycle, bool planeMap);
 
 } // namespace analisi

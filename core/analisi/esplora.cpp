@@ -20,10 +20,12 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -141,12 +143,22 @@ double transientSteps(const lab::Snapshot& s)
 
 } // namespace
 
+// ---- PictureProgress -----------------------------------------------------------------
+
+void PictureProgress::setComplete(bool complete)
+{
+    const bool became = complete && !complete_;
+    complete_ = complete;
+    if (became)
+        emit completed();
+}
+
 // ---- Esplorazione --------------------------------------------------------------------
 
 Esplorazione::Esplorazione(const Program& program, const QString& name, const QString& title,
                            FinestraEsplora::Parts parts)
     : program_(program), window_(std::make_unique<FinestraEsplora>(name, title, std::move(parts))),
-      runner_(std::make_unique<lab::JobRunner>())
+      runner_(std::make_unique<lab::JobRunner>()), progress_(new PictureProgress(window_.get()))
 {
     display::WidgetWindows& windows = program_.runtime.widgetWindows();
     windows.add(window_.get());
@@ -161,6 +173,15 @@ Esplorazione::Esplorazione(const Program& program, const QString& name, const QS
                                return std::nullopt;
                            return p;
                        });
+    // `print` of the picture tells its legend: the names of its lines, one a line.
+    windows.setPrinter(window_->grafico(), [picture] {
+        QString legend;
+        if (picture)
+            for (const LineLayer& line : picture->content().lines)
+                if (!line.name.isEmpty())
+                    legend += line.name + QLatin1Char('\n');
+        return legend;
+    });
     registerWork(*runner_);
     window_->setErrorHandler(
         [this](const QString& message) { program_.runtime.errorBox(message); });
@@ -172,8 +193,10 @@ Esplorazione::Esplorazione(const Program& program, const QString& name, const QS
         [this](quint64 job, const QVariant& result) { event([&] { finished(job, result); }); });
     QObject::connect(runner_.get(), &lab::JobRunner::progress, w,
                      [this](quint64 job, int done, int total) {
-                         if (job == fullJob_)
-                             window_->setStatus(progressText(done, total));
+                         if (job != fullJob_)
+                             return;
+                         window_->setStatus(progressText(done, total));
+                         progress_->setProgress(done, total);
                      });
     QObject::connect(w, &FinestraEsplora::viewChanged, w,
                      [this](const ViewRect&) { event([&] { recompute(false); }); });
@@ -255,15 +278,24 @@ void Esplorazione::recompute(bool force)
     if (!work) {
         runner_->cancel();
         setIdleStatus(error);
+        updateCompletion();
         return;
     }
     setIdleStatus(QStringLiteral("Calcolo in corso"));
     pendingFull_ = std::move(work->full);
     coarseJob_ = runner_->start(std::move(work->coarse));
+    updateCompletion();
+}
+
+void Esplorazione::updateCompletion()
+{
+    progress_->setComplete(coarseJob_ == 0 && fullJob_ == 0 && !pendingFull_ && !overlayBusy());
 }
 
 void Esplorazione::finished(quint64 job, const QVariant& result)
 {
+    // Whatever the showing does, even fail: the work has ended.
+    const auto ended = qScopeGuard([this] { updateCompletion(); });
     if (job != 0 && job == coarseJob_) {
         coarseJob_ = 0;
         // The full pass starts before the coarse picture is shown, so that `wait` goes
@@ -512,8 +544,13 @@ Biforcazioni::Biforcazioni(const Program& program)
                      [this](quint64, const QVariant& result) {
                          const auto branches = result.value<std::vector<lab::CycleBranch>>();
                          event([&] { showOverlay(branches); });
+                         updateCompletion();
                      });
+    QObject::connect(overlayRunner_.get(), &lab::JobRunner::cancelled, w,
+                     [this](quint64) { updateCompletion(); });
 }
+
+bool Biforcazioni::overlayBusy() const { return overlayRunner_->busy(); }
 
 Biforcazioni::~Biforcazioni() { overlayRunner_.reset(); }
 
@@ -777,6 +814,7 @@ void Biforcazioni::startOverlay()
         [r = std::move(r), columns, period = overlayPeriod_](lab::Control& control) {
             return QVariant::fromValue(lab::cyclesAlongParameter(r, period, columns, control));
         });
+    updateCompletion();
 }
 
 void Biforcazioni::showOverlay(const std::vector<lab::CycleBranch>& branches)
@@ -796,8 +834,15 @@ void Biforcazioni::showOverlay(const std::vector<lab::CycleBranch>& branches)
         else if (!branches[*entry].attracting && branches[k].attracting)
             *entry = k;
     }
+    // Drawn, and so named in the legend, in increasing period, whatever order the
+    // branches were found in.
+    std::vector<std::size_t> order(branches.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return branches[a].period < branches[b].period;
+    });
     std::vector<LineLayer> lines;
-    for (std::size_t k = 0; k < branches.size(); ++k) {
+    for (const std::size_t k : order) {
         const lab::CycleBranch& b = branches[k];
         LineLayer line;
         line.color = periodColour(b.period);

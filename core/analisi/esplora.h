@@ -19,6 +19,7 @@
 #include "labwindows/finestraesplora.h"
 
 #include <QImage>
+#include <QObject>
 #include <QSize>
 #include <QVariant>
 
@@ -36,6 +37,29 @@ class JobRunner;
 }
 
 namespace analisi {
+
+// How far the picture of an exploring window has come, for whoever needs the whole of it
+// (an export): whether the picture shown is whole, the progress of the pass that makes
+// it, and the moment it is. Lives as long as its window.
+class PictureProgress : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Whether the picture shown is whole: no pass of it, nor anything drawn over it, is
+    // still being computed for the view, the size and the inputs it shows.
+    bool complete() const { return complete_; }
+    // Told by the window's owner at every change of the work in progress.
+    void setComplete(bool complete);
+    void setProgress(int done, int total) { emit moved(done, total); }
+
+signals:
+    void moved(int done, int total);
+    // The picture has become whole, or nothing more will be computed for it.
+    void completed();
+
+private:
+    bool complete_ = true;
+};
 
 class Esplorazione {
 public:
@@ -64,6 +88,8 @@ public:
         std::function<QImage(const QVariant&)> picture;
     };
     std::optional<Afresh> afresh(QSize size);
+    // The progress of the picture shown: see PictureProgress.
+    PictureProgress& progress() const { return *progress_; }
 
 protected:
     using Work = std::function<QVariant(lab::Control&)>;
@@ -93,6 +119,11 @@ protected:
     virtual QImage imageOf(const QVariant& result) const = 0;
     // A new computation starts (the view, the size, a setting or the inputs changed).
     virtual void restarted() {}
+    // Whether what is drawn over the picture (the periodic orbits) is being computed.
+    virtual bool overlayBusy() const { return false; }
+    // Tells the picture's progress whether it is whole now: after every change of the
+    // work in progress.
+    void updateCompletion();
 
     // Computes the current view again, coarse then full, cancelling what runs; unless
     // forced, not when the view and the size are those of the picture computed or in
@@ -130,6 +161,7 @@ protected:
     std::unique_ptr<labwindows::FinestraEsplora> window_;
     std::unique_ptr<lab::JobRunner> runner_;
     std::optional<lab::Snapshot> inputs_;
+    PictureProgress* progress_; // a child of the window
 
 private:
     void finished(quint64 job, const QVariant& result);
@@ -183,6 +215,7 @@ private:
     QString doneStatus() const override;
     QImage imageOf(const QVariant& result) const override;
     void restarted() override;
+    bool overlayBusy() const override;
 
     lab::BifurcationRequest request(const lab::Snapshot& snapshot, const labwindows::ViewRect& view,
                                     QSize size) const;

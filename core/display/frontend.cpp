@@ -39,6 +39,8 @@ QString Frontend::fileDialog(const QString&, const QString&, const QString&, boo
 
 bool Frontend::question(const QString&, const QString&) { return false; }
 
+bool Frontend::cancelsProgress(const QString&) { return false; }
+
 std::unique_ptr<QTranslator> italianQtTexts()
 {
     auto translator = std::make_unique<QTranslator>();

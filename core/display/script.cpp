@@ -4,6 +4,7 @@
 #include "runtime.h"
 
 #include "conversions.h"
+#include "design.h"
 #include "errors.h"
 
 #include <QAbstractButton>
@@ -269,7 +270,9 @@ std::span<const ScriptDriver::Command> ScriptDriver::commands()
          &ScriptDriver::answer},
         {"accept", "", "the next input box or file dialog gets its default; a question Sì",
          &ScriptDriver::accept},
-        {"cancel", "", "the next input box or file dialog is cancelled; a question No",
+        {"cancel", "",
+         "the next input box or file dialog is cancelled; a question No; a progress dialog "
+         "Annulla",
          &ScriptDriver::cancel},
         {"choose", "E", "the next pop-up menu chooses entry E", &ScriptDriver::choose},
         {"idle", "[N]", "N hand-overs pass with no input (nothing when no loop runs)",
@@ -505,6 +508,20 @@ void ScriptDriver::pixel(const QString& rest)
 void ScriptDriver::geometry(const QString& rest)
 {
     const QString name = firstWord(rest, nullptr);
+    // A window of Qt's widgets by its frame: where it is placed, and its outer size.
+    if (!runtime_.findForm(name))
+        if (QWidget* window = runtime_.widgetWindows().window(name)) {
+            runtime_.raise([&] {
+                const QRect frame = window->frameGeometry();
+                out_(QStringLiteral("%1: %2 %3 %4 %5")
+                         .arg(name)
+                         .arg(frame.x() * twipsPerPixel)
+                         .arg(frame.y() * twipsPerPixel)
+                         .arg(frame.width() * twipsPerPixel)
+                         .arg(frame.height() * twipsPerPixel));
+            });
+            return;
+        }
     Form& form = formNamed(name);
     runtime_.raise([&] {
         out_(QStringLiteral("%1: %2 %3 %4 %5")
@@ -805,6 +822,15 @@ bool ScriptDriver::question(const QString&, const QString& text)
     const QString t = a.text.trimmed().toLower();
     return a.kind == Answer::Text &&
            (t == QStringLiteral("sì") || t == QLatin1String("si") || t == QLatin1String("yes"));
+}
+
+bool ScriptDriver::cancelsProgress(const QString& text)
+{
+    out_(QStringLiteral("progress: ") + text);
+    if (answers_.empty() || answers_.front().kind != Answer::Cancel)
+        return false;
+    answers_.pop_front();
+    return true;
 }
 
 void ScriptDriver::popupMenu(MenuEntry& menu)

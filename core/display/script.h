@@ -65,6 +65,10 @@ public:
     QString fileDialog(const QString& title, const QString& proposed, const QString& filter,
                        bool save) override;
     bool question(const QString& title, const QString& text) override;
+    // A progress dialog prints `progress: TEXT`; a `cancel` queued next cancels it (and is
+    // taken), anything else stays queued for the boxes that follow, and the program waits
+    // for its work to end.
+    bool cancelsProgress(const QString& text) override;
 
     // The commands a script knows, one a line with its arguments and what it stands for.
     static QString commandList();

@@ -257,6 +257,8 @@ void Esporta::exportPng()
         chooseFile(QStringLiteral("Esporta immagine PNG"), QStringLiteral("png"), pngFilter());
     if (path.isEmpty())
         return;
+    if (!whole(*source))
+        return; // cancelled: nothing written
     QImage image = source->picture();
     if (source->render) {
         // A window that computes its picture makes it afresh at a larger width.
@@ -292,13 +294,42 @@ std::optional<QImage> Esporta::renderAfresh(const Source& source, int width)
     const std::optional<Rendering> rendering = source.render(width);
     if (!rendering)
         return QImage();
+    lab::JobRunner runner;
+    std::optional<QVariant> result;
+    const bool ended = waitUnderDialog(
+        source, QStringLiteral("Calcolo dell'immagine larga %1 pixel…").arg(width),
+        [&](const Waiting& waiting) {
+            QObject::connect(
+                &runner, &lab::JobRunner::progress, waiting.context,
+                [moved = waiting.moved](quint64, int done, int total) { moved(done, total); });
+            QObject::connect(&runner, &lab::JobRunner::finished, waiting.context,
+                             [&result, ended = waiting.ended](quint64, const QVariant& value) {
+                                 result = value;
+                                 ended();
+                             });
+            QObject::connect(&runner, &lab::JobRunner::cancelled, waiting.context,
+                             [ended = waiting.ended](quint64) { ended(); });
+            runner.start(rendering->work);
+        },
+        [&runner] { runner.cancel(); });
+    if (!ended || !result)
+        return std::nullopt;
+    return rendering->picture(*result);
+}
+
+bool Esporta::waitUnderDialog(const Source& source, const QString& label,
+                              const std::function<void(const Waiting&)>& start,
+                              const std::function<void()>& cancel)
+{
+    // A script answers the dialog as it answers a box, before any work starts.
+    if (program_.runtime.frontend().cancelsProgress(label))
+        return false;
     QWidget* over = source.window ? source.window
                     : source.form ? source.form->window()
                                   : program_.panel.window();
-    // Shown only when the work lasts; modal, so that nothing the picture depends on
-    // changes meanwhile, while the windows still repaint.
-    QProgressDialog dialog(QStringLiteral("Calcolo dell'immagine larga %1 pixel…").arg(width),
-                           QStringLiteral("Annulla"), 0, 1, over);
+    // Shown only when the work lasts; modal, so that nothing the work depends on changes
+    // meanwhile, while the windows still repaint.
+    QProgressDialog dialog(label, QStringLiteral("Annulla"), 0, 1, over);
     dialog.setWindowTitle(QStringLiteral("Esporta"));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAutoReset(false);
@@ -306,26 +337,41 @@ std::optional<QImage> Esporta::renderAfresh(const Source& source, int width)
     dialog.setMinimumDuration(400);
     dialog.setValue(0);
 
-    lab::JobRunner runner;
     QEventLoop loop;
-    std::optional<QVariant> result;
-    QObject::connect(&runner, &lab::JobRunner::progress, &dialog,
-                     [&dialog](quint64, int done, int total) {
-                         dialog.setMaximum(std::max(1, total));
-                         dialog.setValue(std::clamp(done, 0, std::max(1, total)));
-                     });
-    QObject::connect(&runner, &lab::JobRunner::finished, &loop,
-                     [&](quint64, const QVariant& value) {
-                         result = value;
-                         loop.quit();
-                     });
-    QObject::connect(&runner, &lab::JobRunner::cancelled, &loop, &QEventLoop::quit);
-    QObject::connect(&dialog, &QProgressDialog::canceled, &runner, &lab::JobRunner::cancel);
-    runner.start(rendering->work);
-    loop.exec();
-    if (!result)
-        return std::nullopt;
-    return rendering->picture(*result);
+    bool ended = false;
+    QObject::connect(&dialog, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    start(Waiting{&loop,
+                  [&dialog](int done, int total) {
+                      dialog.setMaximum(std::max(1, total));
+                      dialog.setValue(std::clamp(done, 0, std::max(1, total)));
+                  },
+                  [&] {
+                      ended = true;
+                      loop.quit();
+                  }});
+    if (!ended)
+        loop.exec();
+    if (ended)
+        return true;
+    if (cancel)
+        cancel();
+    return false;
+}
+
+bool Esporta::whole(const Source& source)
+{
+    analisi::PictureProgress* progress = source.progress;
+    if (!progress || progress->complete())
+        return true;
+    return waitUnderDialog(source, QStringLiteral("Calcolo dell'immagine in corso…"),
+                           [progress](const Waiting& waiting) {
+                               QObject::connect(progress, &analisi::PictureProgress::moved,
+                                                waiting.context, waiting.moved);
+                               QObject::connect(progress, &analisi::PictureProgress::completed,
+                                                waiting.context, waiting.ended);
+                               if (progress->complete()) // whole meanwhile: told no more
+                                   waiting.ended();
+                           });
 }
 
 void Esporta::exportSvg()
@@ -335,7 +381,7 @@ void Esporta::exportSvg()
         return;
     const QString path =
         chooseFile(QStringLiteral("Esporta immagine SVG"), QStringLiteral("svg"), svgFilter());
-    if (path.isEmpty())
+    if (path.isEmpty() || !whole(*source))
         return;
     QByteArray bytes;
     if (source->drawing) {
@@ -361,7 +407,7 @@ void Esporta::exportCsv()
         return;
     const QString path =
         chooseFile(QStringLiteral("Esporta dati CSV"), QStringLiteral("csv"), csvFilter());
-    if (path.isEmpty())
+    if (path.isEmpty() || !whole(*source))
         return;
     const lab::Snapshot s = snapshot();
     Table table = source->table();
@@ -377,6 +423,8 @@ void Esporta::copy()
 
 void Esporta::copyPicture(const Source& source)
 {
+    if (!whole(source))
+        return; // cancelled: the clipboard as it was
     const QImage image = source.picture();
     auto* data = new QMimeData;
     data->setImageData(image);
@@ -555,6 +603,7 @@ Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bif
             drawPlot(*plot, withDots(plot->content(), plot->style().imageDotThreshold), painter,
                      size);
         };
+    s.progress = &window.progress();
     s.render = [&window, plot](int width) -> std::optional<Rendering> {
         const QSize shown = plot->size();
         const int height = std::max(

@@ -11,7 +11,10 @@
 // a wheel or a key over it; a window of Qt's widgets opened) is the one exported; at
 // start-up, the first source added. An entry that needs what the window used last
 // lacks (the data of a picture that has none, the picture of a table) takes the last
-// used window that has it.
+// used window that has it. A picture still being computed (an exploring window shows
+// a coarse one first) is waited for, under a progress dialog whose "Annulla" ends the
+// entry with nothing written or copied; the entries take the whole picture, and its
+// data, as the student then sees them.
 //
 // File names are proposed from the program's name and a count (the first whose file is
 // not there yet, in the folder of the last file written), and chosen with the
@@ -52,7 +55,8 @@ class Runtime;
 
 namespace analisi {
 class Analisi;
-}
+class PictureProgress;
+} // namespace analisi
 
 namespace esporta {
 
@@ -84,6 +88,11 @@ struct Source {
     // Its picture made afresh at a width of `width` pixels, the height in the proportion
     // shown (an exploring window's: computed again, not scaled); none: only as shown.
     std::function<std::optional<Rendering>(int width)> render;
+    // A picture computed in the background, coarse at first (an exploring window's):
+    // whether the one shown is whole, how far its computation has come and when it is
+    // whole. The entries wait for the whole picture, and its data, before they take it.
+    // Null: what it shows is always whole. It lives as long as the window.
+    analisi::PictureProgress* progress = nullptr;
     // What it adds to the snapshot a file carries (an exploring window's views), and
     // takes back from a snapshot once the program has taken its own part.
     std::function<void(lab::Snapshot&)> addState;
@@ -149,15 +158,33 @@ private:
         std::function<void(int, double, double)> formMouseDown; // a form's own, wrapped
     };
 
+    // What a wait under the progress dialog is told by the work it waits for: how far it
+    // has come, and that it has ended. Connections that tell it take `context` as theirs,
+    // which ends with the wait.
+    struct Waiting {
+        QObject* context;
+        std::function<void(int done, int total)> moved;
+        std::function<void()> ended;
+    };
+
     void use(const QWidget* window);
     void copyPicture(const Source& source);
+    // Waits for the work `start` sets going, while a modal dialog over the window of
+    // `source` shows `label` and the progress (once the work lasts) and offers "Annulla";
+    // the windows repaint meanwhile. False when the student cancels (a script: a
+    // `cancel` queued), after `cancel`; true once the work has ended.
+    bool waitUnderDialog(const Source& source, const QString& label,
+                         const std::function<void(const Waiting&)>& start,
+                         const std::function<void()>& cancel = {});
+    // The picture and data of `source` whole: at once where they are, else once its
+    // computation has made them, waited for as above. False when the student cancels.
+    bool whole(const Source& source);
     // The name to write to, chosen in the file dialog and confirmed where it exists;
     // empty when the student gives none.
     QString chooseFile(const QString& title, const QString& extension, const QString& filter);
     void write(const QString& path, const QByteArray& bytes);
-    // The picture of `source` made afresh at `width` pixels, on a worker while a dialog
-    // shows the progress and offers to cancel; none when the student cancels, null
-    // when it cannot be made.
+    // The picture of `source` made afresh at `width` pixels, on a worker, waited for as
+    // above; none when the student cancels, null when it cannot be made.
     std::optional<QImage> renderAfresh(const Source& source, int width);
     QString titleOf(const Source& source) const;
     QString refusalOfCheckBoxes(const lab::Snapshot& s) const;

@@ -569,6 +569,9 @@ CycleReport logisticCycles(const maps::Logistic& map, const View& view, int n, C
 // 1 - w.d, w being the gradient of the factor's logarithm.
 
 constexpr int gridSide = 24;
+// The side of the grid of a map that commutes with the swap of x and y, whose starts
+// are taken on one side of the diagonal only: about as many starts as the plain grid.
+constexpr int symmetricGridSide = 34;
 
 struct Orbit {
     QList<Pt> points; // from where it was found
@@ -718,9 +721,28 @@ template <class M> CycleReport newtonCycles(const M& map, const View& view, int 
     std::vector<std::vector<Orbit>> orbits(n + 1);
     const double x0 = std::min(view.xmin, view.xmax), y0 = std::min(view.ymin, view.ymax);
     const double w = std::fabs(view.xmax - view.xmin), h = std::fabs(view.ymax - view.ymin);
-    const auto add = [&](const Orbit& o, std::vector<Pt>& known) {
+    // A map that commutes with the swap of x and y maps the swap of an orbit onto an
+    // orbit of the same period, exact to the last bit: each orbit found brings its
+    // mirror image at once. Newton's method then commutes with the swap too (the roots
+    // deflated away are closed under it), so a start whose mirror is also a start of the
+    // view finds nothing its mirror does not: only one of the two is taken, and the
+    // starts saved go into a grid as much finer.
+    const bool mirrored = maps::commutesWithSwap(map);
+    const int side = mirrored ? symmetricGridSide : gridSide;
+    const auto add = [&](Orbit o, std::vector<Pt>& known) {
         orbits[o.period].push_back(o);
         known.insert(known.end(), o.points.begin(), o.points.end());
+        if (!mirrored)
+            return;
+        for (Pt& p : o.points)
+            std::swap(p.x, p.y);
+        if (!search.sameAs(o.points.front(), known)) {
+            orbits[o.period].push_back(o);
+            known.insert(known.end(), o.points.begin(), o.points.end());
+        }
+    };
+    const auto inView = [&](Pt p) {
+        return p.x >= x0 && p.x <= x0 + w && p.y >= y0 && p.y <= y0 + h;
     };
     for (int k = 1; k <= n && !report.cancelled; ++k) {
         // Every root of f^k known so far: the points of the orbits whose period divides k.
@@ -729,13 +751,15 @@ template <class M> CycleReport newtonCycles(const M& map, const View& view, int 
             if (k % d == 0)
                 for (const Orbit& o : orbits[d])
                     known.insert(known.end(), o.points.begin(), o.points.end());
-        for (int i = 0; i < gridSide && !report.cancelled; ++i) {
-            if (!control.goOn((k - 1) * gridSide + i, n * gridSide)) {
+        for (int i = 0; i < side && !report.cancelled; ++i) {
+            if (!control.goOn((k - 1) * side + i, n * side)) {
                 report.cancelled = true;
                 break;
             }
-            for (int j = 0; j < gridSide; ++j) {
-                const Pt s{x0 + (i + 0.5) * w / gridSide, y0 + (j + 0.5) * h / gridSide};
+            for (int j = 0; j < side; ++j) {
+                const Pt s{x0 + (i + 0.5) * w / side, y0 + (j + 0.5) * h / side};
+                if (mirrored && s.x > s.y && inView({s.y, s.x}))
+                    continue;
                 const std::optional<Pt> p = search.newton(s, k, known);
                 if (!p || search.sameAs(*p, known))
                     continue;

@@ -14,8 +14,9 @@
 //   continuum of periodic points, or none, and the report says so instead of listing;
 //   the list is complete;
 // - the other plane maps (pairex, varek): Newton's method on f^k(p) - p from a grid of
-//   starts over the view, with the orbits already found deflated away; the list may be
-//   incomplete, and the report says so.
+//   starts over the view, with the orbits already found deflated away, and, for a map
+//   that commutes with the swap of x and y (maps::commutesWithSwap), the mirror image
+//   of every orbit found; the list may be incomplete, and the report says so.
 
 #include "anymap.h"
 #include "control.h"

@@ -71,6 +71,19 @@ template <class T> T nextY(const CoupledLogistic& p, const Point<T>& q)
     return ((q.x * p.mu2) * (1.0 - q.x)) + ((q.y - q.x) * p.eps2);
 }
 
+// The symmetries a map may declare, for the analyses that use them. The swap of x and
+// y: whether f(y, x) is f(x, y) with its coordinates swapped, for every point and in
+// every rounding. A map declares it by an overload of its own; none declares it by
+// default.
+template <class M> constexpr bool commutesWithSwap(const M&) { return false; }
+
+// pairex's map commutes with the swap when both sides have the same parameters: x' at
+// (y, x) is then y' at (x, y), operation for operation.
+constexpr bool commutesWithSwap(const CoupledLogistic& p)
+{
+    return p.mu1 == p.mu2 && p.eps1 == p.eps2;
+}
+
 // varek: the quadratic map of the plane, x' = a x + y, y' = x x + b.
 struct Quadratic {
     static constexpr int dimension = 2;
@@ -111,7 +124,7 @@ template <class T> T nextY(const Rotation& p, const Point<T>& q)
 // classic explorers ask for each coordinate apart (nextX, nextY), as their maps' x' and
 // y' are two procedures; an overflow in y' is then raised when y' is asked for.
 template <class M, class T>
-    requires requires(const M& m, const Point<T>& q) { nextX(m, q); }
+requires requires(const M& m, const Point<T>& q) { nextX(m, q); }
 Point<T> step(const M& p, const Point<T>& q)
 {
     T x = nextX(p, q);

@@ -6,6 +6,7 @@
 
 #include "headlessrun.h"
 
+#include <QFileInfo>
 #include <QtTest>
 
 #include <cmath>
@@ -122,6 +123,101 @@ private slots:
         const QRegularExpressionMatch m = QRegularExpression("lambda1: (\\S+)\n").match(run.out);
         QVERIFY2(m.hasMatch(), qPrintable(run.out));
         QVERIFY(std::fabs(numberOf(m.captured(1)) - std::log(2.0)) < 1e-2);
+    }
+
+    // ln 0 in the mean makes an exponent minus infinity: an orbit through the logistic
+    // map's vertex x = 1/2, where f' = a(1 - 2x) vanishes for every a, and the orbit of
+    // every varek build from its default start, which has x = 0, where the Jacobian
+    // [[a, 1], [2x, 0]] of x' = ax + y, y' = x^2 + b is singular (so lambda1 + lambda2,
+    // the mean of ln |det|, is minus infinity while lambda1 stays finite). The window
+    // writes "-∞" and the status line says why; a finite exponent keeps the number text.
+    void minusInfinity_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("start");
+        for (const QString& l : locales) {
+            QTest::newRow(qPrintable(l + " parvola"))
+                << l << PARVOLA_PROGRAM << QByteArray("set xstart 0.5\n");
+            const QStringList vareks{VAREK_PROGRAM, VAREK1_PROGRAM, VAREK2_PROGRAM, VAREK3_PROGRAM};
+            for (const QString& varek : vareks)
+                QTest::newRow(qPrintable(l + " " + QFileInfo(varek).fileName()))
+                    << l << varek << QByteArray();
+        }
+    }
+    void minusInfinity()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, program);
+        QFETCH(QByteArray, start);
+        const auto run =
+            runHeadless(program,
+                        start + "click lyapunov\nset passi 1000\nclick calcolalyap\n"
+                                "wait\nprint lambda1\nprint lambda2\nprint statolyap\n",
+                        locale);
+        QCOMPARE(run.status, 0);
+        const bool plane = !start.contains("xstart");
+        const QString minusInfinity = QString("-") + QChar(0x221E);
+        const auto field = [&](const QString& name) {
+            const QRegularExpressionMatch m =
+                QRegularExpression("\n" + name + ": ([^\n]*)\n").match("\n" + run.out);
+            return m.hasMatch() ? m.captured(1) : QString("(none)");
+        };
+        if (plane) {
+            QCOMPARE(field("lambda2"), minusInfinity);
+            const QString lambda1 = field("lambda1");
+            const QChar separator = locale.startsWith("it") ? ',' : '.';
+            QVERIFY2(
+                QRegularExpression(QString("^-?[0-9]+(\\%1[0-9]+)?(E[-+][0-9]+)?$").arg(separator))
+                    .match(lambda1)
+                    .hasMatch(),
+                qPrintable(lambda1));
+            QVERIFY(std::isfinite(numberOf(lambda1)));
+            QCOMPARE(field("statolyap"), QString("Esponenti dopo 1000 passi: l'orbita passa per "
+                                                 "un punto in cui lo jacobiano è singolare"));
+        } else {
+            QCOMPARE(field("lambda1"), minusInfinity);
+            QCOMPARE(field("statolyap"), QString("Esponenti dopo 1000 passi: l'orbita passa per "
+                                                 "un punto in cui la derivata è nulla"));
+        }
+    }
+
+    // Every window answers `geometry` as the designed forms do, the windows of Qt's
+    // widgets too: its place and outer size in twips, 15 to a pixel.
+    void geometryOfEveryWindow()
+    {
+        const QStringList windows{"esplorabif", "ritratto", "finestralyapunov", "finestracicli"};
+        QByteArray script = "click esplorabif\nclick ritratto\nclick lyapunov\nclick cicli\n";
+        for (const QString& w : windows)
+            script += "geometry " + w.toLatin1() + "\n";
+        const auto run = runHeadless(PARVOLA_PROGRAM, script, locales.first());
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        for (const QString& w : windows) {
+            const QRegularExpressionMatch m =
+                QRegularExpression("(?:^|\n)" + w + ": (-?[0-9]+) (-?[0-9]+) ([0-9]+) ([0-9]+)\n")
+                    .match(run.out);
+            QVERIFY2(m.hasMatch(), qPrintable(run.out));
+            for (int i = 1; i <= 4; ++i)
+                QCOMPARE(m.captured(i).toInt() % 15, 0);
+            QVERIFY(m.captured(3).toInt() > 100 * 15 && m.captured(4).toInt() > 100 * 15);
+        }
+    }
+
+    // The periodic orbits drawn over the logistic map's bifurcation diagram are named in
+    // the legend in increasing period, though from a = 2.9 up they are born in the order
+    // 1, 2 (at a = 3), 4 (at 1 + √6), 3 (at 1 + √8).
+    void legendInIncreasingPeriod()
+    {
+        const auto run = runHeadless(
+            PARVOLA_PROGRAM,
+            "click esplorabif\nset esplorabif.vistaxmax 4\nset esplorabif.vistaxmin 2.9\n"
+            "set esplorabif.vistaymax 1\nset esplorabif.vistaymin 0\n"
+            "click esplorabif.orbiteperiodiche\nwait\nprint esplorabif.grafico\n",
+            locales.first());
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.endsWith("esplorabif.grafico: periodo 1\nperiodo 2\nperiodo 3\n"
+                                  "periodo 4\n"),
+                 qPrintable(run.out));
     }
 
     // A transient longer than the longest measuring is refused with an Italian message,

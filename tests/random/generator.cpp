@@ -298,15 +298,22 @@ private:
                            .arg(world(), world());
         case 11:
             return s + QStringLiteral("wait\nprint %1.stato").arg(w);
-        case 12: { // its picture or data written, the picture now and then wider
-            static const char* const entries[] = {"png", "svg", "csv"};
+        case 12: { // its picture or data written or copied while a new view computes (the
+                   // wait for it now and then cancelled), the picture now and then wider
+            static const char* const entries[] = {"png", "svg", "csv", "copia"};
             const QString kind = QLatin1String(pick(entries));
+            const QString zoom = QStringLiteral("wheel %1 %2 %3 1\n").arg(w, world(), world());
+            const bool cancelled = chance(0.2);
+            if (kind == QLatin1String("copia"))
+                return s + zoom + (cancelled ? QStringLiteral("cancel\n") : QString()) +
+                       QStringLiteral("click copia");
             const QString width =
-                kind == QLatin1String("png")
+                kind == QLatin1String("png") && !cancelled
                     ? QStringLiteral("answer %1\n").arg(chance(0.7) ? count(1400) : text())
                     : QString();
-            return s + QStringLiteral("wheel %1 %2 %3 1\nanswer esplorato%4.%5\n%6click esporta%5")
-                           .arg(w, world(), world(), count(1000000), kind, width);
+            return s + zoom +
+                   QStringLiteral("answer esplorato%1.%2\n%3click esporta%2")
+                       .arg(count(1000000), kind, cancelled ? QStringLiteral("cancel\n") : width);
         }
         default:
             return s + QStringLiteral("pixel %1 %2 %3").arg(w, world(), world());

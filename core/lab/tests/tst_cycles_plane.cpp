@@ -255,6 +255,37 @@ private slots:
         QCOMPARE(found, 2);
     }
 
+    // pairex with equal parameters on both sides commutes with the swap of x and y, so
+    // the swap of an orbit is an orbit. At mu 3.9, eps 0.2 over [0, 0.9]^2 the orbits of
+    // least period 1 to 6 with a point in the view number 4, 3, 6, 22, 68 and 178 (a
+    // total-degree homotopy for f^k(p) = p, every solution tracked and sorted by its least
+    // period); the list holds each count, and the swap of every orbit listed.
+    void symmetricOrbits()
+    {
+        const maps::CoupledLogistic map{3.9, 3.9, 0.2, 0.2};
+        const lab::View view{0, 0.9, 0, 0.9};
+        const CycleReport r = lab::findCycles(map, view, 6);
+        QVERIFY(!r.complete); // found by a search, not by a closed form
+        const QList<int> expected{4, 3, 6, 22, 68, 178};
+        for (int k = 1; k <= 6; ++k)
+            QVERIFY2(ofPeriod(r, k).size() == expected[k - 1],
+                     qPrintable(QString("period %1: %2 orbits, expected %3")
+                                    .arg(k)
+                                    .arg(ofPeriod(r, k).size())
+                                    .arg(expected[k - 1])));
+        const auto listed = [&](const Pt& p, int period) {
+            for (const Cycle& c : ofPeriod(r, period))
+                for (const Pt& q : c.points)
+                    if (near(p.x, q.x, 1e-9) && near(p.y, q.y, 1e-9))
+                        return true;
+            return false;
+        };
+        for (const Cycle& c : r.cycles)
+            for (const Pt& p : c.points)
+                QVERIFY2(listed({p.y, p.x}, c.period),
+                         qPrintable(QString("(%1, %2)").arg(p.y).arg(p.x)));
+    }
+
     // The kinds by the moduli of the eigenvalues.
     void kinds_data()
     {
