@@ -35,9 +35,9 @@ public:
     // A question answered "Sì" (true) or "No"; unless a front end says otherwise, "No".
     virtual bool question(const QString& title, const QString& text);
     // A modal dialog opens that shows `text` and the progress of work the program waits
-    // for, with "Annulla": whether whoever answers cancels it at once. The student on
-    // the desktop cancels with the dialog's own button, while the work runs, instead;
-    // unless a front end says otherwise, no.
+    // for, with "Annulla": whether whoever answers cancels it at once (unless a front end
+    // says otherwise, no). The student on the desktop cancels it with its button instead,
+    // while the work runs.
     virtual bool cancelsProgress(const QString& text);
     // At every hand-over, after pending input has run: input that comes from elsewhere
     // than the windowing system arrives here.

@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -508,28 +509,25 @@ void ScriptDriver::pixel(const QString& rest)
 void ScriptDriver::geometry(const QString& rest)
 {
     const QString name = firstWord(rest, nullptr);
-    // A window of Qt's widgets by its frame: where it is placed, and its outer size.
-    if (!runtime_.findForm(name))
-        if (QWidget* window = runtime_.widgetWindows().window(name)) {
-            runtime_.raise([&] {
-                const QRect frame = window->frameGeometry();
-                out_(QStringLiteral("%1: %2 %3 %4 %5")
-                         .arg(name)
-                         .arg(frame.x() * twipsPerPixel)
-                         .arg(frame.y() * twipsPerPixel)
-                         .arg(frame.width() * twipsPerPixel)
-                         .arg(frame.height() * twipsPerPixel));
-            });
-            return;
-        }
-    Form& form = formNamed(name);
+    // A designed form as it reckons itself; a window of Qt's widgets by its frame: where
+    // it is placed, and its outer size.
+    QWidget* window = runtime_.findForm(name) ? nullptr : runtime_.widgetWindows().window(name);
+    Form* form = window ? nullptr : &formNamed(name);
     runtime_.raise([&] {
+        std::array<int, 4> twips{};
+        if (window) {
+            const QRect frame = window->frameGeometry();
+            twips = {frame.x() * twipsPerPixel, frame.y() * twipsPerPixel,
+                     frame.width() * twipsPerPixel, frame.height() * twipsPerPixel};
+        } else {
+            twips = {form->left(), form->top(), form->width(), form->height()};
+        }
         out_(QStringLiteral("%1: %2 %3 %4 %5")
                  .arg(name)
-                 .arg(form.left())
-                 .arg(form.top())
-                 .arg(form.width())
-                 .arg(form.height()));
+                 .arg(twips[0])
+                 .arg(twips[1])
+                 .arg(twips[2])
+                 .arg(twips[3]));
     });
 }
 

@@ -124,7 +124,7 @@ template <class T> T nextY(const Rotation& p, const Point<T>& q)
 // classic explorers ask for each coordinate apart (nextX, nextY), as their maps' x' and
 // y' are two procedures; an overflow in y' is then raised when y' is asked for.
 template <class M, class T>
-requires requires(const M& m, const Point<T>& q) { nextX(m, q); }
+    requires requires(const M& m, const Point<T>& q) { nextX(m, q); }
 Point<T> step(const M& p, const Point<T>& q)
 {
     T x = nextX(p, q);

@@ -136,13 +136,17 @@ private slots:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("program");
         QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QString>("infinite"); // the exponent that is minus infinity
+        QTest::addColumn<QString>("why");
         for (const QString& l : locales) {
             QTest::newRow(qPrintable(l + " parvola"))
-                << l << PARVOLA_PROGRAM << QByteArray("set xstart 0.5\n");
+                << l << PARVOLA_PROGRAM << QByteArray("set xstart 0.5\n") << "lambda1"
+                << "la derivata è nulla";
             const QStringList vareks{VAREK_PROGRAM, VAREK1_PROGRAM, VAREK2_PROGRAM, VAREK3_PROGRAM};
             for (const QString& varek : vareks)
                 QTest::newRow(qPrintable(l + " " + QFileInfo(varek).fileName()))
-                    << l << varek << QByteArray();
+                    << l << varek << QByteArray() << "lambda2"
+                    << "lo jacobiano è singolare";
         }
     }
     void minusInfinity()
@@ -150,21 +154,24 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QString, program);
         QFETCH(QByteArray, start);
+        QFETCH(QString, infinite);
+        QFETCH(QString, why);
         const auto run =
             runHeadless(program,
                         start + "click lyapunov\nset passi 1000\nclick calcolalyap\n"
                                 "wait\nprint lambda1\nprint lambda2\nprint statolyap\n",
                         locale);
         QCOMPARE(run.status, 0);
-        const bool plane = !start.contains("xstart");
-        const QString minusInfinity = QString("-") + QChar(0x221E);
         const auto field = [&](const QString& name) {
             const QRegularExpressionMatch m =
                 QRegularExpression("\n" + name + ": ([^\n]*)\n").match("\n" + run.out);
             return m.hasMatch() ? m.captured(1) : QString("(none)");
         };
-        if (plane) {
-            QCOMPARE(field("lambda2"), minusInfinity);
+        QCOMPARE(field(infinite), QString("-") + QChar(0x221E));
+        QCOMPARE(field("statolyap"),
+                 "Esponenti dopo 1000 passi: l'orbita passa per un punto in cui " + why);
+        if (infinite == "lambda2") {
+            // The other exponent is finite, in the number text.
             const QString lambda1 = field("lambda1");
             const QChar separator = locale.startsWith("it") ? ',' : '.';
             QVERIFY2(
@@ -172,13 +179,6 @@ private slots:
                     .match(lambda1)
                     .hasMatch(),
                 qPrintable(lambda1));
-            QVERIFY(std::isfinite(numberOf(lambda1)));
-            QCOMPARE(field("statolyap"), QString("Esponenti dopo 1000 passi: l'orbita passa per "
-                                                 "un punto in cui lo jacobiano è singolare"));
-        } else {
-            QCOMPARE(field("lambda1"), minusInfinity);
-            QCOMPARE(field("statolyap"), QString("Esponenti dopo 1000 passi: l'orbita passa per "
-                                                 "un punto in cui la derivata è nulla"));
         }
     }
 
