@@ -83,6 +83,12 @@ QString exponentText(double value)
     return minus + QChar(0x221E);
 }
 
+QString minusInfinityReason(bool planeMap)
+{
+    return planeMap ? QStringLiteral("l'orbita passa per un punto in cui lo jacobiano è singolare")
+                    : QStringLiteral("l'orbita passa per un punto in cui la derivata è nulla");
+}
+
 QString pointText(const maps::Point<double>& point, bool planeMap)
 {
     if (!planeMap)
@@ -346,10 +352,7 @@ void Analisi::showLyapunov(const lab::LyapunovResult& result)
     // nothing.
     constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
     if (result.lambda1 == minusInfinity || (program_.planeMap && result.lambda2 == minusInfinity))
-        status += program_.planeMap
-                      ? QStringLiteral(": l'orbita passa per un punto in cui lo jacobiano è "
-                                       "singolare")
-                      : QStringLiteral(": l'orbita passa per un punto in cui la derivata è nulla");
+        status += QStringLiteral(": ") + minusInfinityReason(program_.planeMap);
     lyapunov_->setStatus(status);
 }
 

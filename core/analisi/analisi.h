@@ -136,6 +136,9 @@ QString pointText(const maps::Point<double>& point, bool planeMap);
 // mean) as "-∞", the suite's minus sign before U+221E; any other value by the number
 // text.
 QString exponentText(double value);
+// Why an exponent is minus infinity: the orbit met a point where the map squeezes a
+// direction to nothing (the Jacobian singular; for a map of the line, f' = 0).
+QString minusInfinityReason(bool planeMap);
 QString multiplierText(const lab::Cycle& cycle, bool planeMap);
 
 } // namespace analisi

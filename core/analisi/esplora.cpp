@@ -1,5 +1,7 @@
 #include "esplora.h"
 
+#include "analisi.h"
+
 #include "inputs.h"
 #include "pictures.h"
 
@@ -718,10 +720,8 @@ void Biforcazioni::hovered(double x, double)
             if (std::isfinite(e))
                 status += QStringLiteral("; esponente di Lyapunov: %1").arg(text(fewDigits(e)));
             else if (e < 0.0)
-                status += QStringLiteral("; esponente di Lyapunov: -\u221e (l'orbita passa per un "
-                                         "punto in cui %1)")
-                              .arg(program_.planeMap ? QStringLiteral("lo jacobiano è singolare")
-                                                     : QStringLiteral("f\u2032 = 0"));
+                status += QStringLiteral("; esponente di Lyapunov: %1 (%2)")
+                              .arg(exponentText(e), minusInfinityReason(program_.planeMap));
             else
                 status += QStringLiteral("; l'orbita esce dai numeri");
         }

@@ -658,7 +658,7 @@ private slots:
         s.run("set esplorabif.xiniziale 0,5\nwait\n");
         const QString status = s.run("move esplorabif 3.2 0.5\nprint esplorabif.stato\n");
         QVERIFY2(status.contains("esponente di Lyapunov: -\u221e (l'orbita passa per un punto "
-                                 "in cui f\u2032 = 0)"),
+                                 "in cui la derivata è nulla)"),
                  qPrintable(status));
         const QImage vertex = w.striscia()->content().images.at(0).image;
         const int column = int((3.2 - 1.5) / 2.5 * columns);
