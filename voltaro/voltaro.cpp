@@ -182,9 +182,7 @@ void Voltaro::wireEsporta()
                 else if (strict.contains(box))
                     toDouble(text);
             } catch (const RuntimeError& e) {
-                const QString shown = text.size() > 40 ? text.left(40) + QStringLiteral("…") : text;
-                return QStringLiteral("la casella «%1» rifiuta «%2» (%3)")
-                    .arg(box, shown, e.message());
+                return lab::boxRefusal(box, text, e.message());
             }
         }
         // The window the orbit is drawn in, as its boxes will give it.

@@ -40,11 +40,6 @@ QString written(const QJsonValue& v)
     return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
 }
 
-QString shortened(const QString& text)
-{
-    return text.size() > 40 ? text.left(40) + QStringLiteral("…") : text;
-}
-
 // The fields each layout writes, all of which a text of that layout must have.
 QStringList requiredFields(int format)
 {
@@ -349,6 +344,16 @@ std::optional<Snapshot> Snapshot::fromJsonText(const QByteArray& text, QString* 
         return std::nullopt;
     }
     return fromJson(doc.object(), error);
+}
+
+QString shortened(const QString& text)
+{
+    return text.size() > 40 ? text.left(40) + QStringLiteral("…") : text;
+}
+
+QString boxRefusal(const QString& box, const QString& text, const QString& why)
+{
+    return QStringLiteral("la casella «%1» rifiuta «%2» (%3)").arg(box, shortened(text), why);
 }
 
 } // namespace lab

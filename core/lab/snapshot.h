@@ -84,4 +84,10 @@ struct Snapshot {
     static std::optional<Snapshot> fromJsonText(const QByteArray& text, QString* error = nullptr);
 };
 
+// A text as a refusal quotes it: its first 40 characters, then "…" where it goes on.
+QString shortened(const QString& text);
+// Why a box refuses the text a snapshot holds for it: "la casella «NAME» rifiuta «TEXT»
+// (WHY)".
+QString boxRefusal(const QString& box, const QString& text, const QString& why);
+
 } // namespace lab

@@ -33,11 +33,6 @@ bool shownOnly(const QString& box)
     return names.contains(box);
 }
 
-QString shown(const QString& text)
-{
-    return text.size() > 40 ? text.left(40) + QStringLiteral("…") : text;
-}
-
 std::optional<double> number(const QMap<QString, double>& map, const QString& key)
 {
     if (const auto it = map.find(key); it != map.end())
@@ -322,8 +317,7 @@ QString refusalOf(const QString& box, const QString& text, Reading reading)
             break;
         }
     } catch (const display::RuntimeError& e) {
-        return QStringLiteral("la casella «%1» rifiuta «%2» (%3)")
-            .arg(box, shown(text), e.message());
+        return lab::boxRefusal(box, text, e.message());
     }
     return {};
 }
