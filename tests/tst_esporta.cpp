@@ -1166,12 +1166,13 @@ private slots:
         QFETCH(QString, print);
         QTemporaryDir dir;
         const QString d = dir.path();
-        const QString written = file.arg(d);
+        const QString written = QString(file).replace("%1", d);
         const QString path = QFileInfo(written).isAbsolute() ? written : d + "/" + written;
         QByteArray before;
         for (int i = 0; i < 200; ++i)
             before += "il file di prima, riga " + QByteArray::number(i) + '\n';
-        const QString commands = script.arg(answer.arg(d)) + "print " + print + "\n";
+        const QString commands = QString(script).replace("%1", QString(answer).replace("%1", d)) +
+                                 "print " + print + "\n";
 
         // Without the limit the file is replaced, and is longer than the limit.
         QVERIFY(writeBytes(path, before));
