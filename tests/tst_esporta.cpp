@@ -1125,6 +1125,79 @@ private slots:
         // And written again from there, the same snapshot.
         QCOMPARE(snapshotOf(d + "/b.png"), snapshotOf(d + "/a.png"));
     }
+    // The programs' own files, a picture or the report, are written whole or not at all
+    // too: a file-size limit that stops the write leaves the old file byte for byte, and
+    // the error box says which file and why; the program goes on.
+    void classicWriteKeepsOldFile_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("script"); // %1 the answer for the file's name
+        QTest::addColumn<QString>("answer"); // %1 the folder
+        QTest::addColumn<QString>("file");   // as the error box names it; %1 the folder
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("print");
+        QTest::newRow("pairex, the phase plane's picture")
+            << "pairex"
+            << "click next\nanswer %1\nclick salvapianoxy\n"
+            << "%1/vecchio.bmp"
+            << "%1/vecchio.bmp" << 512 << "para11";
+        QTest::newRow("pairex, the picture of x against time")
+            << "pairex"
+            << "click next\nanswer %1\nclick salvaxversustime\n"
+            << "%1/vecchio.bmp"
+            << "%1/vecchio.bmp" << 512 << "para11";
+        QTest::newRow("pairex, the report of the parameters")
+            << "pairex"
+            << "click stampavalori\n"
+            << ""
+            << "Twisted Coupled Logisticvalori.txt" << 100 << "para11";
+        QTest::newRow("voltaro, the plot") << "voltaro"
+                                           << "click Command1\nanswer %1\nclick SaveGraf\n"
+                                           << "%1/vecchio"
+                                           << "%1/vecchio.bmp" << 512 << "TextTot";
+    }
+    void classicWriteKeepsOldFile()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, script);
+        QFETCH(QString, answer);
+        QFETCH(QString, file);
+        QFETCH(int, limit);
+        QFETCH(QString, print);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const QString written = QString(file).replace("%1", d);
+        const QString path = QFileInfo(written).isAbsolute() ? written : d + "/" + written;
+        QByteArray before;
+        for (int i = 0; i < 200; ++i)
+            before += "il file di prima, riga " + QByteArray::number(i) + '\n';
+        const QString commands = QString(script).replace("%1", QString(answer).replace("%1", d)) +
+                                 "print " + print + "\n";
+
+        // Without the limit the file is replaced, and is longer than the limit.
+        QVERIFY(writeBytes(path, before));
+        const Run whole = run(program, commands, {}, d);
+        QCOMPARE(whole.status, 0);
+        QVERIFY2(matching(whole.out, "error: ").isEmpty(), qPrintable(whole.out.join('\n')));
+        QVERIFY(bytesOf(path) != before);
+        QVERIFY(QFileInfo(path).size() > qint64(limit));
+
+        QVERIFY(writeBytes(path, before));
+        const Run r = run(program, commands, {}, d, false, [limit] {
+            const rlimit fileSize{rlim_t(limit), rlim_t(limit)};
+            ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        });
+        QCOMPARE(r.status, 0);
+        QCOMPARE(
+            matching(r.out, "error: "),
+            QStringList{QStringLiteral("error: Impossibile scrivere il file: «%1»: file troppo "
+                                       "grande: supera il limite di dimensione dei file")
+                            .arg(written)});
+        QVERIFY(r.out.last().startsWith(print + ": ")); // the program goes on
+        QCOMPARE(bytesOf(path), before);
+        QCOMPARE(QDir(d).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(path).fileName()});
+    }
 };
 
 QTEST_MAIN(TestEsporta)

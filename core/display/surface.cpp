@@ -3,7 +3,10 @@
 #include "conversions.h"
 #include "design.h"
 #include "errors.h"
+#include "savefile.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
@@ -429,8 +432,18 @@ QRgb Surface::pixelAt(double x, double y) const
 
 void Surface::savePicture(const QString& path) const
 {
-    if (path.isEmpty() || !image_.save(path, "BMP"))
-        throw RuntimeError(RuntimeError::FileAccess, path);
+    // Encoded whole in memory first, so that the file on the disk is replaced only by a
+    // whole picture.
+    if (path.isEmpty())
+        raiseUnwritten(path, {});
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
+    if (!writer.write(image_))
+        raiseUnwritten(path, {QStringLiteral("l'immagine non si compone")});
+    buffer.close();
+    saveWhole(path, bytes);
 }
 
 } // namespace display

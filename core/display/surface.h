@@ -48,7 +48,8 @@ public:
     const ScaleMapping& mapping() const { return mapping_; }
     // The colour of the image at user coordinates; white outside it.
     QRgb pixelAt(double x, double y) const;
-    // Writes the image as a BMP file; a file that cannot be written is a runtime error.
+    // Writes the image as a BMP file, whole or not at all: a file that cannot be written
+    // is a runtime error, and the file that was there stays as it was.
     void savePicture(const QString& path) const;
 
     std::function<void(const QRect&)> changed;

@@ -1,33 +1,39 @@
 #include "textfile.h"
 
 #include "conversions.h"
-#include "errors.h"
+
+#include <cerrno>
 
 namespace display {
 
-OutputFile::OutputFile(const QString& path) : file_(path)
+OutputFile::OutputFile(const QString& path) : path_(path)
 {
-    if (path.isEmpty() || !file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw RuntimeError(RuntimeError::FileAccess, path);
+    if (path.isEmpty())
+        raiseUnwritten(path, {});
+    file_ = std::make_unique<WholeFile>(path);
+    if (!file_->opened().written())
+        raiseUnwritten(path, file_->opened());
 }
 
-OutputFile::~OutputFile() { file_.close(); }
+OutputFile::~OutputFile() = default;
 
 void OutputFile::printLine(const QString& line)
 {
-    const QByteArray bytes = line.toLocal8Bit() + "\r\n";
-    if (file_.write(bytes) != bytes.size())
-        throw RuntimeError(RuntimeError::FileAccess, file_.fileName());
+    if (!file_)
+        raiseUnwritten(path_, {fileErrorReason(EBADF)});
+    text_ += line.toLocal8Bit();
+    text_ += "\r\n";
 }
 
 void OutputFile::close()
 {
-    if (!file_.isOpen())
+    if (!file_)
         return;
-    const bool flushed = file_.flush();
-    file_.close();
-    if (!flushed)
-        throw RuntimeError(RuntimeError::FileAccess, file_.fileName());
+    const std::unique_ptr<WholeFile> file = std::move(file_);
+    const WriteOutcome outcome = file->commit(text_);
+    text_.clear();
+    if (!outcome.written())
+        raiseUnwritten(path_, outcome);
 }
 
 QString printedNumber(double value)

@@ -1,12 +1,19 @@
 #pragma once
 
-#include <QFile>
+#include "savefile.h"
+
+#include <QByteArray>
 #include <QString>
+
+#include <memory>
 
 namespace display {
 
-// A text file opened for output: created, or emptied if it exists; lines end in CR LF.
-// A file that cannot be written is a runtime error, and nothing is left half-claimed.
+// A text file opened for output, to be replaced whole: its lines (CR LF, in the local
+// 8-bit text) are gathered and written at close, whole or not at all. A file that cannot
+// be written is a runtime error, at opening (an empty path, a folder that is not there,
+// one that may not be written to) or at close; a file not closed (its handler abandoned
+// midway) leaves the file that was there as it was.
 class OutputFile {
 public:
     explicit OutputFile(const QString& path);
@@ -18,7 +25,9 @@ public:
     void close();
 
 private:
-    QFile file_;
+    QString path_;
+    std::unique_ptr<WholeFile> file_; // until closed
+    QByteArray text_;
 };
 
 // A number as a printed line shows it: a blank before it where its sign would stand

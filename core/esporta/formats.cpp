@@ -2,12 +2,10 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLocale>
 #include <QPainter>
-#include <QRandomGenerator>
 #include <QSvgGenerator>
 #include <QXmlStreamReader>
 #include <QtEndian>
@@ -348,52 +346,6 @@ ReadBack readBytes(const QByteArray& bytes)
     return failure(notOurs, true);
 }
 
-QString fileErrorReason(int error)
-{
-    switch (error) {
-    case ENOENT:
-        return QStringLiteral("il file non esiste");
-    case ENOTDIR:
-        return QStringLiteral("un elemento del percorso non è una cartella");
-    case EISDIR:
-        return QStringLiteral("è una cartella");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("permesso negato");
-    case EROFS:
-        return QStringLiteral("il file system è di sola lettura");
-    case ENOSPC:
-        return QStringLiteral("spazio esaurito sul dispositivo");
-    case EDQUOT:
-        return QStringLiteral("quota del disco esaurita");
-    case EFBIG:
-        return QStringLiteral("file troppo grande: supera il limite di dimensione dei file");
-    case ENAMETOOLONG:
-        return QStringLiteral("il nome del file è troppo lungo");
-    case ELOOP:
-        return QStringLiteral("troppi collegamenti simbolici");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("troppi file aperti");
-    case ENOMEM:
-        return QStringLiteral("memoria esaurita");
-    case EBUSY:
-    case ETXTBSY:
-        return QStringLiteral("il file è in uso");
-    case EEXIST:
-        return QStringLiteral("il file esiste già");
-    case ENXIO:
-    case ENODEV:
-        return QStringLiteral("il dispositivo non è disponibile");
-    case EIO:
-        return QStringLiteral("errore di lettura o scrittura sul dispositivo");
-    case EINVAL:
-        return QStringLiteral("operazione non valida su questo file");
-    default:
-        return QStringLiteral("errore del sistema numero %1").arg(error);
-    }
-}
-
 namespace {
 
 ReadBack tooLarge()
@@ -402,16 +354,6 @@ ReadBack tooLarge()
         QStringLiteral("il file è troppo grande (più di %1 MB)").arg(largestFile / (1024 * 1024)));
 }
 
-// Closes a file descriptor when it goes out of scope.
-struct Descriptor {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 } // namespace
 
 ReadBack readFile(const QString& path)
@@ -419,7 +361,7 @@ ReadBack readFile(const QString& path)
     // Read through the system's own calls, whose error numbers say why a file cannot be
     // read. Opened without waiting, so that a pipe with no writer does not hold the
     // program, and checked to be a regular file before anything is read.
-    Descriptor file;
+    display::FileDescriptor file;
     file.fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file.fd < 0)
@@ -456,88 +398,7 @@ ReadBack readFile(const QString& path)
 
 QString writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    // The file a symbolic link names is the one replaced; the link stays.
-    QString target = path;
-    for (int links = 0; QFileInfo(target).isSymLink(); ++links) {
-        if (links == 40)
-            return fileErrorReason(ELOOP);
-        target = QFileInfo(target).symLinkTarget();
-    }
-    const QFileInfo info(target);
-    const QByteArray name = QFile::encodeName(target);
-    struct stat old {};
-    const bool exists = ::stat(name.constData(), &old) == 0;
-    if (!exists && errno != ENOENT)
-        return fileErrorReason(errno);
-    if (exists && S_ISDIR(old.st_mode))
-        return fileErrorReason(EISDIR);
-    // A file its owner may not write is not replaced either.
-    if (exists && ::access(name.constData(), W_OK) != 0)
-        return fileErrorReason(errno);
-
-    // A name of its own beside the file, hidden, short enough for any file name.
-    const QString folder = info.absolutePath();
-    QByteArray temporary;
-    Descriptor file;
-    for (int attempt = 0; file.fd < 0; ++attempt) {
-        QString suffix;
-        for (int i = 0; i < 8; ++i)
-            suffix += QLatin1Char(
-                "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)]);
-        temporary = QFile::encodeName(folder + QStringLiteral("/.") + info.fileName().left(60) +
-                                      QLatin1Char('.') + suffix);
-        file.fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (file.fd >= 0)
-            break;
-        if (errno == EEXIST && attempt < 100)
-            continue;
-        if (errno == ENOENT)
-            return QStringLiteral("la cartella non esiste");
-        return fileErrorReason(errno);
-    }
-    const auto failed = [&](int error) {
-        if (file.fd >= 0)
-            ::close(file.fd);
-        file.fd = -1;
-        ::unlink(temporary.constData());
-        return fileErrorReason(error);
-    };
-    // The new file keeps the old one's permissions.
-    if (exists && ::fchmod(file.fd, old.st_mode & 07777) != 0)
-        return failed(errno);
-    // Unbuffered, every call checked: a full disk or a file-size limit shows here, or at
-    // the latest when the data are synced, and never after the rename.
-    for (qsizetype at = 0; at < bytes.size();) {
-        const ssize_t n = ::write(file.fd, bytes.constData() + at,
-                                  std::size_t(std::min<qsizetype>(bytes.size() - at, 1 << 30)));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return failed(errno);
-        if (n == 0)
-            return failed(EIO);
-        at += n;
-    }
-    if (::fsync(file.fd) != 0 && errno != EINVAL)
-        return failed(errno);
-    struct stat written {};
-    if (::fstat(file.fd, &written) != 0)
-        return failed(errno);
-    if (written.st_size != bytes.size())
-        return failed(EIO);
-    const int closed = ::close(file.fd);
-    file.fd = -1;
-    if (closed != 0)
-        return failed(errno);
-    if (::rename(temporary.constData(), name.constData()) != 0)
-        return failed(errno);
-    // The rename itself on the disk too, where the folder can say so.
-    Descriptor directory;
-    directory.fd =
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (directory.fd >= 0)
-        ::fsync(directory.fd);
-    return {};
+    return display::writeWhole(path, bytes).reason;
 }
 
 } // namespace esporta

@@ -6,7 +6,10 @@
 // the JSON text is plain ASCII (every other character written as a JSON \u escape), so
 // that no file's own rules about text can alter it. Every file is written through a
 // temporary file in the same folder and renamed into place, so that a write that fails
-// leaves the old file whole. No display layer: pure functions of bytes and pictures.
+// leaves the old file whole. Pure functions of bytes and pictures: of the display layer,
+// only its writer of whole files and its reasons.
+
+#include "display/savefile.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -70,20 +73,20 @@ ReadBack readBytes(const QByteArray& bytes);
 // A regular file only (not a folder, a device or a pipe), of at most largestFile bytes.
 ReadBack readFile(const QString& path);
 
-// Why a file could not be read or written, for the system's error number (errno), as the
-// student reads it: in Italian, whatever the system's language. Every reason the files
-// give goes through it.
-QString fileErrorReason(int error);
+// Why a file could not be read or written, in Italian: the display layer's reasons, the
+// same for every file the programs write or read.
+using display::fileErrorReason;
 
 // Whether the bytes are a whole PNG file: its signature, then chunks each whole with a
 // matching checksum, the header first, up to the end chunk.
 bool wholePng(const QByteArray& bytes);
 
-// Writes `bytes` to `path` through a temporary file in its folder, renamed into place
-// only once every byte is on the disk (written, synced and its size checked), so that a
-// full disk or a file-size limit leaves the file that was there byte for byte. A path
-// that is a symbolic link replaces the file it names, and the link stays. Empty when
-// written; otherwise why not (Italian), and the file that was there is whole.
+// Writes `bytes` to `path` whole or not at all, as every file of the programs is written
+// (display::writeWhole): through a temporary file in its folder, renamed into place only
+// once every byte is on the disk, so that a full disk or a file-size limit leaves the
+// file that was there byte for byte. A path that is a symbolic link replaces the file it
+// names, and the link stays. Empty when written; otherwise why not (Italian), and the
+// file that was there is whole.
 QString writeAtomically(const QString& path, const QByteArray& bytes);
 
 } // namespace esporta

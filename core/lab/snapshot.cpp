@@ -332,6 +332,81 @@ std::optional<Snapshot> Snapshot::fromJson(const QJsonObject& json, QString* err
     return s;
 }
 
+namespace {
+
+// Why a JSON text does not read, as the student reads it: in Italian, and where, by the
+// characters read before the fault. A text that ends before it is whole (a file cut
+// short) says so, whatever the parser expected next.
+QString parseReason(const QByteArray& text, const QJsonParseError& parse)
+{
+    qsizetype end = text.size(); // the text without the blanks that close it
+    while (end > 0 && QByteArrayView(" \t\r\n").contains(text[end - 1]))
+        --end;
+    if (end == 0)
+        return QStringLiteral("il testo è vuoto");
+    const qsizetype offset = qMax(0, parse.offset);
+    // The parser stops past the character at fault: at the end, the text was cut short,
+    // unless its last character, a closing bracket, is the fault ("[1,]").
+    const bool cut = parse.error != QJsonParseError::GarbageAtEnd && offset >= end &&
+                     text[end - 1] != '}' && text[end - 1] != ']';
+    const qsizetype at = QString::fromUtf8(text.left(cut ? end : offset)).toUcs4().size();
+    QString why;
+    if (cut) {
+        why = QStringLiteral("testo interrotto");
+    } else {
+        switch (parse.error) {
+        case QJsonParseError::UnterminatedObject:
+            why = QStringLiteral("virgola o «}» mancante nell'oggetto");
+            break;
+        case QJsonParseError::MissingNameSeparator:
+            why = QStringLiteral("«:» mancante dopo il nome di un campo");
+            break;
+        case QJsonParseError::UnterminatedArray:
+            why = QStringLiteral("virgola o «]» mancante nella lista");
+            break;
+        case QJsonParseError::MissingValueSeparator:
+            why = QStringLiteral("virgola mancante tra due valori");
+            break;
+        case QJsonParseError::IllegalValue:
+            why = QStringLiteral("valore non valido");
+            break;
+        case QJsonParseError::TerminationByNumber:
+            why = QStringLiteral("testo interrotto dopo un numero");
+            break;
+        case QJsonParseError::IllegalNumber:
+            why = QStringLiteral("numero non valido");
+            break;
+        case QJsonParseError::IllegalEscapeSequence:
+            why = QStringLiteral("sequenza di escape non valida");
+            break;
+        case QJsonParseError::IllegalUTF8String:
+            why = QStringLiteral("caratteri non validi in UTF-8");
+            break;
+        case QJsonParseError::UnterminatedString:
+            why = QStringLiteral("virgolette non chiuse");
+            break;
+        case QJsonParseError::MissingObject:
+            why = QStringLiteral("valore mancante dopo una virgola");
+            break;
+        case QJsonParseError::DeepNesting:
+            why = QStringLiteral("troppi livelli annidati");
+            break;
+        case QJsonParseError::DocumentTooLarge:
+            why = QStringLiteral("testo troppo grande");
+            break;
+        case QJsonParseError::GarbageAtEnd:
+            why = QStringLiteral("altro testo dopo la fine");
+            break;
+        default:
+            why = QStringLiteral("errore di sintassi");
+            break;
+        }
+    }
+    return QStringLiteral("%1 al carattere %2").arg(why).arg(at);
+}
+
+} // namespace
+
 std::optional<Snapshot> Snapshot::fromJsonText(const QByteArray& text, QString* error)
 {
     QJsonParseError parse;
@@ -339,7 +414,7 @@ std::optional<Snapshot> Snapshot::fromJsonText(const QByteArray& text, QString* 
     if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
         if (error)
             *error = parse.error != QJsonParseError::NoError
-                         ? QStringLiteral("testo JSON non valido: %1").arg(parse.errorString())
+                         ? QStringLiteral("testo JSON non valido: %1").arg(parseReason(text, parse))
                          : QStringLiteral("il testo JSON non è un oggetto");
         return std::nullopt;
     }

@@ -300,6 +300,48 @@ private slots:
             QCOMPARE(e.code(), RuntimeError::FileAccess);
         }
     }
+
+    // Why a picture cannot be written, in Italian after the path (a folder that is not
+    // there by the path alone); the file that was there, if any, stays as it was.
+    void unwritablePictureSaysWhy_data()
+    {
+        QTest::addColumn<QString>("path"); // %1 a folder of the test's own
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a folder that is not there")
+            << "%1/manca/x.bmp"
+            << "Impossibile scrivere il file: %1/manca/x.bmp";
+        QTest::newRow("a folder") << "%1/cartella"
+                                  << "Impossibile scrivere il file: «%1/cartella»: è una cartella";
+        QTest::newRow("a path through a file")
+            << "%1/vecchio.bmp/x.bmp"
+            << "Impossibile scrivere il file: «%1/vecchio.bmp/x.bmp»: un elemento del percorso "
+               "non è una cartella";
+        QTest::newRow("no name") << ""
+                                 << "Impossibile scrivere il file";
+    }
+    void unwritablePictureSaysWhy()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("cartella"));
+        QFile old(dir.filePath("vecchio.bmp"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write("vecchio"), qint64(7));
+        old.close();
+        Surface s = makePlane();
+        try {
+            s.savePicture(path.arg(dir.path()));
+            QFAIL("no error");
+        } catch (const RuntimeError& e) {
+            QCOMPARE(e.code(), RuntimeError::FileAccess);
+            QCOMPARE(e.message(), message.arg(dir.path()));
+        }
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("vecchio"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"vecchio.bmp"});
+    }
 };
 
 QTEST_MAIN(TestSurface)

@@ -368,6 +368,60 @@ private slots:
         QVERIFY(!lab::mapOf(s, &got));
         QCOMPARE(got, error);
     }
+
+    // A text that is not JSON says why in Italian, and where: the characters read before
+    // the fault (a character beyond ASCII counting as one).
+    void parseReasons_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << QByteArray("") << "il testo è vuoto";
+        QTest::newRow("blanks") << QByteArray(" \r\n\t") << "il testo è vuoto";
+        QTest::newRow("cut after a comma")
+            << QByteArray("{\"formato\": 1,") << "testo interrotto al carattere 14";
+        QTest::newRow("cut in a number")
+            << QByteArray("{\"formato\": 12") << "testo interrotto al carattere 14";
+        QTest::newRow("cut after a comma, blanks after it")
+            << QByteArray("{\"formato\": 1, \r\n") << "testo interrotto al carattere 14";
+        QTest::newRow("cut in a text")
+            << QByteArray("{\"programma\": \"plan") << "testo interrotto al carattere 19";
+        QTest::newRow("a comma missing between two fields")
+            << QByteArray("{\"formato\": 1 \"programma\": \"planix\"}")
+            << "virgola o «}» mancante nell'oggetto al carattere 15";
+        QTest::newRow("a colon missing") << QByteArray("{\"formato\" 1}")
+                                         << "«:» mancante dopo il nome di un campo al carattere 12";
+        QTest::newRow("a word that is no value")
+            << QByteArray("{\"formato\": tru}") << "valore non valido al carattere 13";
+        QTest::newRow("a number without digits after its exponent")
+            << QByteArray("{\"formato\": 1.e}") << "numero non valido al carattere 15";
+        QTest::newRow("a comma before the end")
+            << QByteArray("{\"formato\": 1,}")
+            << "valore mancante dopo una virgola al carattere 15";
+        QTest::newRow("a comma before the end of a list")
+            << QByteArray("{\"inizio\": [1,]}")
+            << "valore mancante dopo una virgola al carattere 15";
+        QTest::newRow("a list closed by a brace")
+            << QByteArray("{\"inizio\": [1}")
+            << "virgola o «]» mancante nella lista al carattere 14";
+        QTest::newRow("text after the end")
+            << QByteArray("{\"formato\": 1} x") << "altro testo dopo la fine al carattere 15";
+        QTest::newRow("a byte that is not UTF-8")
+            << QByteArray("{\"programma\": \"\xff\"}")
+            << "caratteri non validi in UTF-8 al carattere 15";
+        QTest::newRow("characters beyond ASCII before the fault")
+            << QByteArray("{\"\xc3\xa8\xc3\xa0\": tru}") << "valore non valido al carattere 8";
+    }
+    void parseReasons()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, reason);
+        QString got;
+        QVERIFY(!Snapshot::fromJsonText(text, &got));
+        QCOMPARE(got, "testo JSON non valido: " + reason);
+        QJsonParseError parse;
+        QJsonDocument::fromJson(text, &parse);
+        QVERIFY(!got.contains(parse.errorString())); // none of the parser's English
+    }
 };
 
 QTEST_APPLESS_MAIN(TestSnapshot)
