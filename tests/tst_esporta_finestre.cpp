@@ -95,6 +95,24 @@ analisi::Esplorazione* exploring(pairex::Pairex& program, const QString& name)
 
 const QString waitingText = QStringLiteral("progress: Calcolo dell'immagine in corso…\n");
 
+// Clicks "Annulla" on the progress dialog over `window` as soon as it shows, once it is
+// seen to be modal, to say `label` and to offer that one button; `seen` then holds.
+void cancelWhenAsked(QWidget* window, const QString& label, bool* seen)
+{
+    auto* progress = window->findChild<QProgressDialog*>();
+    if (!progress) {
+        QTimer::singleShot(5, [=] { cancelWhenAsked(window, label, seen); });
+        return;
+    }
+    *seen = true;
+    QCOMPARE(progress->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(progress->labelText(), label);
+    const QList<QPushButton*> buttons = progress->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 1);
+    QCOMPARE(buttons[0]->text(), QString("Annulla"));
+    buttons[0]->click();
+}
+
 } // namespace
 
 class TestEsportaFinestre : public QObject {
@@ -193,21 +211,8 @@ private slots:
         QWidget* window = &s.program.menuAnalisi->esplorabacino()->window();
 
         bool seen = false;
-        std::function<void()> cancelWhenAsked = [&] {
-            auto* progress = window->findChild<QProgressDialog*>();
-            if (!progress) {
-                QTimer::singleShot(5, cancelWhenAsked);
-                return;
-            }
-            seen = true;
-            QCOMPARE(progress->windowModality(), Qt::ApplicationModal);
-            QCOMPARE(progress->labelText(), QString("Calcolo dell'immagine larga 4000 pixel…"));
-            const QList<QPushButton*> buttons = progress->findChildren<QPushButton*>();
-            QCOMPARE(buttons.size(), 1);
-            QCOMPARE(buttons[0]->text(), QString("Annulla"));
-            buttons[0]->click();
-        };
-        QTimer::singleShot(0, cancelWhenAsked);
+        QTimer::singleShot(
+            0, [&] { cancelWhenAsked(window, "Calcolo dell'immagine larga 4000 pixel…", &seen); });
         s.run(QStringLiteral("answer %1/annullato.png\nanswer 4000\nclick esportapng").arg(d));
         QVERIFY(seen);
         QCOMPARE(s.errors, QString());
@@ -347,21 +352,8 @@ private slots:
         QCOMPARE(s.errors, QString());
         QWidget* window = &s.program.menuAnalisi->esplorabacino()->window();
         bool seen = false;
-        std::function<void()> cancelWhenAsked = [&] {
-            auto* progress = window->findChild<QProgressDialog*>();
-            if (!progress) {
-                QTimer::singleShot(5, cancelWhenAsked);
-                return;
-            }
-            seen = true;
-            QCOMPARE(progress->windowModality(), Qt::ApplicationModal);
-            QCOMPARE(progress->labelText(), QString("Calcolo dell'immagine in corso…"));
-            const QList<QPushButton*> buttons = progress->findChildren<QPushButton*>();
-            QCOMPARE(buttons.size(), 1);
-            QCOMPARE(buttons[0]->text(), QString("Annulla"));
-            buttons[0]->click();
-        };
-        QTimer::singleShot(0, cancelWhenAsked);
+        QTimer::singleShot(
+            0, [&] { cancelWhenAsked(window, "Calcolo dell'immagine in corso…", &seen); });
         s.run(QStringLiteral("answer %1/annullato.svg\nclick esportasvg").arg(d));
         QVERIFY(seen);
         QCOMPARE(s.errors, QString());

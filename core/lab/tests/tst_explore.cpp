@@ -145,6 +145,22 @@ private:
     qint64 after_;
 };
 
+// Two coupled logistic maps with coefficients near 1e300, over eps1: orbits that leave
+// the doubles in some lanes while others go on.
+BifurcationRequest coupledNear1e300()
+{
+    BifurcationRequest coupled;
+    coupled.map = maps::CoupledLogistic{8.6e168, 0, -1.5e300, -2.47};
+    coupled.parameter = QStringLiteral("eps1");
+    coupled.start = {4e134, 1.38};
+    coupled.transient = 0;
+    coupled.dots = 60;
+    coupled.view = {-2e300, -1e300, -1, 1};
+    coupled.columns = 16;
+    coupled.rows = 10;
+    return coupled;
+}
+
 } // namespace
 
 class TestExplore : public QObject {
@@ -426,15 +442,7 @@ private slots:
         huge.start = {0, 0};
         huge.view = {1.5e308, 1.7e308, -1, 1};
         huge.columns = 5;
-        BifurcationRequest coupled;
-        coupled.map = maps::CoupledLogistic{8.6e168, 0, -1.5e300, -2.47};
-        coupled.parameter = QStringLiteral("eps1");
-        coupled.start = {4e134, 1.38};
-        coupled.transient = 0;
-        coupled.dots = 60;
-        coupled.view = {-2e300, -1e300, -1, 1};
-        coupled.columns = 16;
-        coupled.rows = 10;
+        const BifurcationRequest coupled = coupledNear1e300();
 
         for (Route r : routes()) {
             const auto row = [&](const char* name) -> QTestData& {
@@ -754,15 +762,7 @@ private slots:
         planix.view = {-1e300, 1e300, -1e301, 1e301};
         add("planix, b1 enorme", planix);
 
-        BifurcationRequest coupled;
-        coupled.map = maps::CoupledLogistic{8.6e168, 0, -1.5e300, -2.47};
-        coupled.parameter = QStringLiteral("eps1");
-        coupled.start = {4e134, 1.38};
-        coupled.transient = 0;
-        coupled.dots = 60;
-        coupled.view = {-2e300, -1e300, -1, 1};
-        coupled.columns = 16;
-        coupled.rows = 10;
+        const BifurcationRequest coupled = coupledNear1e300();
         add("pairex, coefficienti vicino a 1e300", coupled);
         BifurcationRequest wide = varek;
         wide.map = maps::Quadratic{1e308, 1e308};
