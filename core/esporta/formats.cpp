@@ -1,5 +1,7 @@
 #include "formats.h"
 
+#include "lab/snapshot.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -205,12 +207,8 @@ ReadBack readCsv(const QByteArray& bytes)
 
 QString csvNumber(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    if (value == 0.0 && std::signbit(value))
-        return QStringLiteral("-0");
+    if (QString text = lab::specialDoubleText(value); !text.isEmpty())
+        return text;
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 

@@ -37,7 +37,8 @@ struct Table {
 };
 
 // A number as a CSV file writes it: the shortest text that reads back as the same
-// double, whatever the locale; "nan", "inf" and "-inf" for the rest.
+// double, whatever the locale; the few others as the snapshot writes them ("nan", "inf",
+// "-inf", "-0").
 QString csvNumber(double value);
 // One line of fields, ending in "\n".
 QByteArray csvLine(const QStringList& fields);

@@ -11,16 +11,12 @@ namespace lab {
 
 namespace {
 
-// JSON numbers have no infinities, no NaN and (as Qt reads them back) no negative zero:
-// those few doubles are written as text, so that every double comes back bit for bit.
+// The few doubles a JSON number cannot hold are written as text, so that every double
+// comes back bit for bit.
 QJsonValue number(double v)
 {
-    if (std::isnan(v))
-        return QStringLiteral("nan");
-    if (std::isinf(v))
-        return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-    if (v == 0.0 && std::signbit(v))
-        return QStringLiteral("-0");
+    if (QString text = specialDoubleText(v); !text.isEmpty())
+        return text;
     return v;
 }
 
@@ -419,6 +415,17 @@ std::optional<Snapshot> Snapshot::fromJsonText(const QByteArray& text, QString* 
         return std::nullopt;
     }
     return fromJson(doc.object(), error);
+}
+
+QString specialDoubleText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    if (value == 0.0 && std::signbit(value))
+        return QStringLiteral("-0");
+    return {};
 }
 
 QString shortened(const QString& text)

@@ -84,6 +84,11 @@ struct Snapshot {
     static std::optional<Snapshot> fromJsonText(const QByteArray& text, QString* error = nullptr);
 };
 
+// The doubles a JSON number cannot hold as such (no infinities, no NaN, and, as Qt reads
+// numbers back, no negative zero), as the files write them: "nan", "inf", "-inf", "-0";
+// empty for every other value.
+QString specialDoubleText(double value);
+
 // A text as a refusal quotes it: its first 40 characters, then "…" where it goes on.
 QString shortened(const QString& text);
 // Why a box refuses the text a snapshot holds for it: "la casella «NAME» rifiuta «TEXT»
