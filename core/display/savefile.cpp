@@ -83,22 +83,20 @@ WholeFile::WholeFile(const QString& path)
     const QFileInfo info(target);
     target_ = QFile::encodeName(target);
     struct stat old {};
-    exists_ = ::stat(target_.constData(), &old) == 0;
-    if (!exists_ && errno != ENOENT) {
+    const bool exists = ::stat(target_.constData(), &old) == 0;
+    if (!exists && errno != ENOENT) {
         fail(errno);
         return;
     }
-    if (exists_ && S_ISDIR(old.st_mode)) {
+    if (exists && S_ISDIR(old.st_mode)) {
         fail(EISDIR);
         return;
     }
     // A file its owner may not write is not replaced either.
-    if (exists_ && ::access(target_.constData(), W_OK) != 0) {
+    if (exists && ::access(target_.constData(), W_OK) != 0) {
         fail(errno);
         return;
     }
-    mode_ = old.st_mode & 07777;
-
     // A name of its own beside the file, hidden, short enough for any file name.
     folder_ = info.absolutePath();
     for (int attempt = 0; file_.fd < 0; ++attempt) {
@@ -122,7 +120,7 @@ WholeFile::WholeFile(const QString& path)
         return;
     }
     // The new file keeps the old one's permissions.
-    if (exists_ && ::fchmod(file_.fd, mode_t(mode_)) != 0)
+    if (exists && ::fchmod(file_.fd, old.st_mode & 07777) != 0)
         fail(errno);
 }
 

@@ -58,8 +58,6 @@ private:
     QByteArray temporary_;
     QString folder_;
     FileDescriptor file_;
-    bool exists_ = false;
-    unsigned mode_ = 0;
     WriteOutcome opened_;
 };
 

@@ -434,8 +434,6 @@ void Surface::savePicture(const QString& path) const
 {
     // Encoded whole in memory first, so that the file on the disk is replaced only by a
     // whole picture.
-    if (path.isEmpty())
-        raiseUnwritten(path, {});
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -506,6 +506,10 @@ void Esporta::open(const QString& path)
 
 namespace {
 
+// A snapshot holds no longer a history than a window keeps.
+static_assert(std::size_t(lab::Snapshot::largestHistory) ==
+              labwindows::FinestraEsplora::historyLength);
+
 labwindows::ViewRect rectOf(const lab::View& v) { return {v.xmin, v.xmax, v.ymin, v.ymax}; }
 lab::View viewOf(const labwindows::ViewRect& r) { return {r.xmin, r.xmax, r.ymin, r.ymax}; }
 

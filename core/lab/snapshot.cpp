@@ -36,6 +36,15 @@ QString written(const QJsonValue& v)
     return QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
 }
 
+// Why a field's value is refused where it must be a whole number from `least` to `most`.
+QString notWhole(const QString& field, const QJsonValue& v, qint64 least, qint64 most)
+{
+    return QStringLiteral("il campo «%1» vale «%2»: deve essere un intero da %3 a %4")
+        .arg(field, shortened(written(v)))
+        .arg(least)
+        .arg(most);
+}
+
 // The fields each layout writes, all of which a text of that layout must have.
 QStringList requiredFields(int format)
 {
@@ -91,10 +100,7 @@ struct Reader {
         bool ok = false;
         const qint64 n = v.toString().toLongLong(&ok);
         if (!v.isString() || !ok || n < least || n > most) {
-            fail(QStringLiteral("il campo «%1» vale «%2»: deve essere un intero da %3 a %4")
-                     .arg(where, shortened(written(v)))
-                     .arg(least)
-                     .arg(most));
+            fail(notWhole(where, v, least, most));
             return least;
         }
         return n;
@@ -236,9 +242,7 @@ std::optional<Snapshot> Snapshot::fromJson(const QJsonObject& json, QString* err
         r.fail(QStringLiteral("manca il campo «formato»"));
     else if (!format.isDouble() || format.toDouble() != std::floor(format.toDouble()) ||
              format.toDouble() < 1)
-        r.fail(QStringLiteral("il campo «formato» vale «%1»: deve essere un intero da 1 a %2")
-                   .arg(shortened(written(format)))
-                   .arg(formatVersion));
+        r.fail(notWhole(QStringLiteral("formato"), format, 1, formatVersion));
     else if (format.toDouble() > formatVersion)
         r.fail(QStringLiteral("formato %1 più recente di questo programma (%2)")
                    .arg(written(format))

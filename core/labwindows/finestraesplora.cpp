@@ -28,10 +28,6 @@ namespace {
 // The zoom of one notch of the wheel.
 constexpr double notchZoom = 1.25;
 
-// The views kept for "Indietro": enough for any walk, and a bound for a wheel that
-// turns all day.
-constexpr std::size_t historyLength = 1000;
-
 // Room beside the plotting areas for the tick labels: from the start as much as labels
 // need deep down near the initial view's ends, grown in steps of this many logical
 // pixels when longer ones come, and given back only when the window starts afresh. So a

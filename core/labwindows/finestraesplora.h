@@ -20,6 +20,7 @@
 
 #include <QWidget>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,10 @@ class PlotView;
 class FinestraEsplora : public QWidget {
     Q_OBJECT
 public:
+    // The views kept for "Indietro": enough for any walk, and a bound for a wheel that
+    // turns all day; older views are dropped as the window walks on.
+    static constexpr std::size_t historyLength = 1000;
+
     struct Parts {
         bool strip = false;       // a strip under the picture (the exponents)
         bool linkedPanel = false; // a small panel beside it (the staircase, the orbit)
