@@ -1,158 +1,165 @@
 #include "jobs.h"
 
-#include <QRunnable>
+#include "parallel.h"
 
-#include <deque>
+#include <QPromise>
+#include <QRunnable>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <optional>
 
 namespace lab {
 
-// What the runner and its pool threads share. A cancelled task may still be running
-// while the runner goes, so each task holds the state itself.
-struct JobRunner::Shared {
-    struct Ended {
-        quint64 job;
-        bool cancelled;
-        QVariant result;
-    };
+namespace {
 
-    // Everything below is guarded by the mutex.
-    std::mutex mutex;
-    std::deque<Ended> ended;
-    quint64 progressJob = 0;
-    int done = 0, total = 0;
-    bool progressPending = false;
-    JobRunner* runner = nullptr; // null once the runner is being destroyed
-};
-
-// One job on a pool thread. It is built whole on the runner's thread before the pool
-// sees it, and published by the release store of `ready_`, which `run` acquires.
-class JobRunner::Task : public QRunnable, public Control {
+// A job's view of its promise: cancelled when the promise is, its progress the
+// promise's. Qt drops a progress value no larger than the last one, and tells the
+// watcher at most a few times a second, the first and the last value always.
+class PromiseControl : public Control {
 public:
-    Task(quint64 job, Work work, std::shared_ptr<Shared> shared,
-         std::shared_ptr<std::atomic<bool>> cancel)
-        : job_(job), work_(std::move(work)), shared_(std::move(shared)), cancel_(std::move(cancel))
-    {
-        setAutoDelete(true);
-        ready_.store(true, std::memory_order_release);
-    }
+    explicit PromiseControl(QPromise<QVariant>& promise) : promise_(promise) {}
 
-    bool cancelled() const override { return cancel_->load(std::memory_order_relaxed); }
+    bool cancelled() const override { return promise_.isCanceled(); }
 
     void progress(int done, int total) override
     {
-        std::lock_guard lock(shared_->mutex);
-        if (cancelled() || !shared_->runner)
-            return;
-        shared_->progressJob = job_;
-        shared_->done = done;
-        shared_->total = total;
-        if (!shared_->progressPending) {
-            shared_->progressPending = true;
-            emit shared_->runner->progressMoved();
+        if (total != total_) {
+            total_ = total;
+            promise_.setProgressRange(0, total);
         }
+        promise_.setProgressValue(done);
+    }
+
+private:
+    QPromise<QVariant>& promise_;
+    int total_ = -1;
+};
+
+} // namespace
+
+// One job on the pool. It is built whole on the runner's thread and published by the
+// release store of `published_`, which run() acquires: the pool hands its tasks over under
+// Qt's own locks, inside Qt's library, which ThreadSanitizer does not see.
+class JobRunner::Task : public QRunnable {
+public:
+    Task(const QFutureInterface<QVariant>& promise, Work work, std::shared_ptr<std::mutex> handover)
+        : promise_(QPromise<QVariant>(promise)), work_(std::move(work)),
+          handover_(std::move(handover))
+    {
+        setAutoDelete(true);
+        published_.store(true, std::memory_order_release);
     }
 
     void run() override
     {
-        if (!ready_.load(std::memory_order_acquire))
-            return; // cannot happen: the constructor stored it
-        QVariant result;
-        if (!cancelled())
-            result = work_(*this);
+        if (!published_.load(std::memory_order_acquire))
+            return; // cannot be: the constructor published the task before the pool saw it
+        if (!promise_->isCanceled()) {
+            const PoolTask onPool;
+            PromiseControl control(*promise_);
+            QVariant result = work_(control);
+            if (!promise_->isCanceled())
+                promise_->addResult(std::move(result));
+        }
         work_ = nullptr; // what the work captured is released on this thread
-        const bool dropped = cancelled();
-        if (dropped)
-            result = QVariant();
-        std::lock_guard lock(shared_->mutex);
-        if (!shared_->runner)
-            return;
-        shared_->ended.push_back({job_, dropped, std::move(result)});
-        emit shared_->runner->workEnded();
+        promise_->finish();
+        std::lock_guard lock(*handover_);
+        promise_.reset();
     }
 
 private:
-    const quint64 job_;
+    std::optional<QPromise<QVariant>> promise_;
     Work work_;
-    const std::shared_ptr<Shared> shared_;
-    const std::shared_ptr<std::atomic<bool>> cancel_;
-    std::atomic<bool> ready_{false};
+    const std::shared_ptr<std::mutex> handover_;
+    std::atomic<bool> published_{false};
 };
 
-JobRunner::JobRunner(QObject* parent) : QObject(parent), shared_(std::make_shared<Shared>())
-{
-    shared_->runner = this;
-    pool_.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    connect(this, &JobRunner::workEnded, this, &JobRunner::takeEnded, Qt::QueuedConnection);
-    connect(this, &JobRunner::progressMoved, this, &JobRunner::takeProgress, Qt::QueuedConnection);
-}
+JobRunner::JobRunner(QObject* parent) : QObject(parent), handover_(std::make_shared<std::mutex>())
+{}
 
 JobRunner::~JobRunner()
 {
-    if (cancelFlag_)
-        cancelFlag_->store(true, std::memory_order_relaxed);
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->runner = nullptr; // no task signals a runner that is going
+    for (const Started& s : started_) {
+        QFuture<QVariant> future = s.watcher->future();
+        s.watcher->disconnect(this);
+        future.cancel();
+        future.waitForFinished();
     }
-    pool_.waitForDone();
 }
 
 quint64 JobRunner::start(Work work)
 {
     cancel();
-    current_ = ++next_;
+    const quint64 job = current_ = ++next_;
     currentCancelled_ = false;
-    cancelFlag_ = std::make_shared<std::atomic<bool>>(false);
-    pool_.start(new Task(current_, std::move(work), shared_, cancelFlag_));
-    return current_;
+    // The promise knows its task, so that waiting for a cancelled job the pool has not
+    // yet started runs it at once on the waiting thread, where it ends at its first look.
+    QFutureInterface<QVariant> promise;
+    promise.setThreadPool(&pool());
+    auto* task = new Task(promise, std::move(work), handover_);
+    promise.setRunnable(task);
+    promise.reportStarted();
+    auto* watcher = new QFutureWatcher<QVariant>(this);
+    connect(watcher, &QFutureWatcherBase::progressValueChanged, this,
+            [this, job, watcher](int done) {
+                if (job == current_ && !currentCancelled_)
+                    emit progress(job, done, watcher->progressMaximum());
+            });
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, job] { ended(job); });
+    watcher->setFuture(promise.future());
+    started_.push_back({job, watcher});
+    pool().start(task);
+    return job;
 }
 
 void JobRunner::cancel()
 {
     if (!current_)
         return;
-    cancelFlag_->store(true, std::memory_order_relaxed);
+    for (const Started& s : started_)
+        if (s.job == current_)
+            s.watcher->future().cancel();
     currentCancelled_ = true;
 }
 
 void JobRunner::cancelAndWait()
 {
     cancel();
-    pool_.waitForDone();
-    takeEnded(); // the ends the pool has just announced, now rather than later
-}
-
-void JobRunner::takeEnded()
-{
-    std::deque<Shared::Ended> ended;
-    {
-        std::lock_guard lock(shared_->mutex);
-        ended.swap(shared_->ended);
-    }
-    for (Shared::Ended& e : ended) {
-        const bool wanted = e.job == current_ && !currentCancelled_ && !e.cancelled;
-        if (e.job == current_)
-            current_ = 0;
-        if (wanted)
-            emit finished(e.job, e.result);
-        else
-            emit cancelled(e.job);
+    // Every job started is cancelled by now, the current one just above and each older
+    // one when a newer started; their ends are told now rather than later.
+    const std::vector<Started> waiting = started_;
+    for (const Started& s : waiting) {
+        s.watcher->future().waitForFinished();
+        ended(s.job);
     }
 }
 
-void JobRunner::takeProgress()
+void JobRunner::ended(quint64 job)
 {
-    quint64 job;
-    int done, total;
-    {
-        std::lock_guard lock(shared_->mutex);
-        shared_->progressPending = false;
-        job = shared_->progressJob;
-        done = shared_->done;
-        total = shared_->total;
+    const auto it = std::find_if(started_.begin(), started_.end(),
+                                 [job](const Started& s) { return s.job == job; });
+    if (it == started_.end())
+        return; // already taken
+    QFutureWatcher<QVariant>* watcher = it->watcher;
+    started_.erase(it);
+    watcher->disconnect(this);
+    watcher->deleteLater();
+    const QFuture<QVariant> future = watcher->future();
+    const bool wanted =
+        job == current_ && !currentCancelled_ && !future.isCanceled() && future.resultCount() > 0;
+    if (job == current_)
+        current_ = 0;
+    if (!wanted) {
+        emit cancelled(job);
+        return;
     }
-    if (job == current_ && job != 0 && !currentCancelled_)
-        emit progress(job, done, total);
+    const QVariant result = future.result();
+    {
+        std::lock_guard lock(*handover_);
+    }
+    emit finished(job, result);
 }
 
 } // namespace lab

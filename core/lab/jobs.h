@@ -1,28 +1,31 @@
 #pragma once
 
-// Background work for the lab's windows: one job at a time per runner, on a thread pool,
-// over values it was given (a snapshot of the program, never its live state). A job
-// reports its progress and checks a cancel flag at each column, row, lap or period; a
-// newer request cancels the older one, whose result is then never delivered; results
-// and progress reach the thread that owns the runner (the GUI thread) by queued signals
-// only. Destroying the runner cancels its job and waits for it.
+// Background work for the lab's windows: one job at a time per runner, on the program's
+// one pool of threads (lab::pool), over values it was given (a snapshot of the program,
+// never its live state). A job reports its progress and checks a cancel flag at each
+// column, row, lap or period; a newer request cancels the older one, whose result is then
+// never delivered; results and progress reach the thread that owns the runner (the GUI
+// thread) by queued signals only. Destroying the runner cancels its job and waits for it.
+//
+// Each job is a QPromise, which carries its cancel flag, its progress and its result, and
+// a QFutureWatcher on the runner's thread, which hears them; the job itself is a task of
+// the runner's own on the pool rather than QtConcurrent::run, whose task reads back what
+// it stored inside Qt's inline code before any of the lab's runs: ThreadSanitizer, which
+// does not see the pool's locks inside Qt's library, takes every such read for a race.
 //
 // Qt's containers share data between copies: what a job captures is best an isolated
 // copy (Snapshot::isolated), which no other thread touches.
-//
-// The handing over between threads is made with the standard library's atomics and
-// mutexes, not Qt's, so that ThreadSanitizer sees every ordering the runner relies on.
 
 #include "control.h"
 
+#include <QFutureWatcher>
 #include <QObject>
-#include <QThreadPool>
 #include <QVariant>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace lab {
 
@@ -52,24 +55,23 @@ signals:
     void finished(quint64 job, const QVariant& result);
     void cancelled(quint64 job);
 
-    // From a pool thread to the runner's own thread, queued and without arguments:
-    // what they announce waits in the shared state, under its mutex.
-    void workEnded();
-    void progressMoved();
-
 private:
-    struct Shared;
     class Task;
+    struct Started {
+        quint64 job;
+        QFutureWatcher<QVariant>* watcher;
+    };
 
-    void takeEnded();
-    void takeProgress();
+    // The end of `job`, told by its watcher (or by cancelAndWait, which saw it end).
+    void ended(quint64 job);
 
-    QThreadPool pool_;
-    std::shared_ptr<Shared> shared_;
+    std::vector<Started> started_; // jobs whose end is not yet taken, oldest first
+    // Taken by a task as it lets go of its promise and by the runner after reading a
+    // result, so that whichever thread frees the result has seen every use of it.
+    std::shared_ptr<std::mutex> handover_;
     quint64 next_ = 0;
-    quint64 current_ = 0;                           // the job in progress; 0 when none
-    bool currentCancelled_ = false;                 // its result, if any, is not wanted
-    std::shared_ptr<std::atomic<bool>> cancelFlag_; // the job in progress's
+    quint64 current_ = 0;           // the job in progress; 0 when none
+    bool currentCancelled_ = false; // its result, if any, is not wanted
 };
 
 } // namespace lab
