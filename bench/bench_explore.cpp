@@ -10,8 +10,9 @@
 //   (c) the kernels on every thread, by the elapsed time,
 // each the best of several runs taken in turns, so that a busy moment of the machine
 // weighs on no side more than another. The targets: (b)/(a) <= 0.4 and
-// (c)/(a elapsed) <= 0.3 on an idle 2-core machine. Also the scaling with threads, the
-// vector unit and its lanes, and the load average before and after.
+// (c)/(a elapsed) <= 0.3 on an idle 2-core machine, and, for the threads themselves,
+// (c)/(b) <= 0.6 by the elapsed time. Also the scaling with threads, the vector unit and
+// its lanes, and the load average before and after.
 // Run: build/bin/bench_explore [runs]
 
 #include "measure.h"
@@ -118,6 +119,13 @@ void report(const char* what, const Time& bare, const Time& one, const Time& all
                 one.cpu * 1e3, one.cpu / bare.cpu);
     std::printf("  (c) %d threads, vector unit           %8.2f ms elapsed (c)/(a) = %.3f\n",
                 lab::exploreThreads(), all.wall * 1e3, all.wall / bare.wall);
+    // The threads' own figure: (c) against (b), both elapsed. The processor time of (c)
+    // against (b)'s tells what the threads cost beyond the work itself (a ratio near 1:
+    // none), whatever else the machine is doing.
+    std::printf("  one thread %8.2f ms elapsed, all %d threads %8.2f ms elapsed: "
+                "all/one = %.3f (target <= 0.6); processor time all/one = %.3f\n",
+                one.wall * 1e3, lab::exploreThreads(), all.wall * 1e3, all.wall / one.wall,
+                all.cpu / one.cpu);
 }
 
 template <class Picture, class Run> void scaling(const char* what, Run&& run, int runs)

@@ -3,7 +3,7 @@
 #include "explorekernels.h"
 #include "parallel.h"
 
-#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -171,6 +171,23 @@ struct Rows {
         return t >= 0.0 && t < double(rows) ? int(t) : -1;
     }
 };
+
+// The order in which `count` neighbouring units of a picture (columns, blocks of
+// columns) are handed out to `threads` threads: those taken at about the same time lie
+// about count / threads apart, so that no two threads write the same cache lines of the
+// picture at once (each unit's columns share every row's line with its neighbours').
+std::vector<int> apartOrder(int count, int threads)
+{
+    std::vector<int> order;
+    order.reserve(std::size_t(std::max(0, count)));
+    const int spread = std::max(1, std::min(threads, count));
+    const int span = (count + spread - 1) / std::max(1, spread);
+    for (int r = 0; r < span; ++r)
+        for (int q = 0; q < spread; ++q)
+            if (const int u = q * span + r; u < count)
+                order.push_back(u);
+    return order;
+}
 
 qint64 drawnSteps(const BifurcationRequest& r) { return std::max(0, r.dots); }
 qint64 transientSteps(const BifurcationRequest& r) { return std::max<qint64>(0, r.transient); }
@@ -365,8 +382,10 @@ BifurcationPicture kernels::bifurcation(const BifurcationRequest& request, Contr
         common.scale = bins.scale;
         common.rows = rows;
         const int units = (columns + width - 1) / width;
+        const std::vector<int> order = apartOrder(units, threads);
         picture.complete = runParallel(
-            units, threads, control, [&](int unit, int worker, const std::atomic<bool>& stop) {
+            units, threads, control, [&](int taken, int worker, const std::atomic<bool>& stop) {
+                const int unit = order[std::size_t(taken)];
                 // Zeroed once: each block leaves its counters zero again.
                 std::vector<std::uint32_t>& hits = scratch[std::size_t(worker)];
                 if (hits.empty())
@@ -387,8 +406,10 @@ BifurcationPicture kernels::bifurcation(const BifurcationRequest& request, Contr
     }
 
     // The scalar definition, column by column on the threads.
+    const std::vector<int> order = apartOrder(columns, threads);
     picture.complete = runParallel(
-        columns, threads, control, [&](int i, int worker, const std::atomic<bool>& stop) {
+        columns, threads, control, [&](int taken, int worker, const std::atomic<bool>& stop) {
+            const int i = order[std::size_t(taken)];
             std::vector<std::uint32_t>& hits = scratch[std::size_t(worker)];
             hits.assign(std::size_t(rows), 0);
             bool stopped = false;
@@ -711,6 +732,6 @@ QString simdTarget() { return QString::fromLatin1(kernels::best().name); }
 
 int simdLanes() { return kernels::best().lanes; }
 
-int exploreThreads() { return std::max(1, QThread::idealThreadCount()); }
+int exploreThreads() { return std::max(1, pool().maxThreadCount()); }
 
 } // namespace lab

@@ -5,8 +5,8 @@
 // exponent of each column and the periodic orbits of low period followed along the
 // parameter), the escape-time picture of the plane, and the phase portrait of one orbit.
 //
-// Columns and grid points are independent: they are split over threads started for each
-// computation and, inside a thread, over the vector lanes of the widest unit the
+// Columns and grid points are independent: they are split over the threads of the
+// program's one pool (lab::pool) and, inside a thread, over the vector lanes of the widest unit the
 // processor has (chosen when the program runs). Every picture and exponent is bit for bit
 // what the scalar definition of the same map and test gives (the scalar functions
 // below), whatever the lanes and threads.
@@ -24,7 +24,7 @@
 // A picture has at most maxPictureSide pixels a side and maxPicturePixels in all; a
 // request for more, or for none, gives an empty picture (0 × 0).
 //
-// bifurcation(), escape() and cyclesAlongParameter() run on threads of their own while
+// bifurcation(), escape() and cyclesAlongParameter() run on the pool's threads while
 // the calling thread watches the control: it is asked every few milliseconds (cancelled,
 // progress), and only from the thread that called. A cancelled computation returns at
 // once with what it has, marked incomplete.
@@ -176,7 +176,7 @@ PortraitPicture portrait(const PortraitRequest& request, Control& control);
 
 // The vector unit the kernels use on this processor ("AVX-512", "AVX2", "SSE4", or
 // Highway's plain-code fallback "SCALAR" where there is none of them), its lanes of
-// double, and the threads they spread over.
+// double, and the threads they spread over (the pool's).
 QString simdTarget();
 int simdLanes();
 int exploreThreads();

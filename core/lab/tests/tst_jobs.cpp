@@ -6,15 +6,19 @@
 #include "lab/anymap.h"
 #include "lab/cycles.h"
 #include "lab/jobs.h"
+#include "lab/parallel.h"
 #include "lab/snapshot.h"
 
 #include <QtTest>
 
 #include <QSignalSpy>
 #include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 using lab::JobRunner;
 
@@ -190,6 +194,43 @@ private slots:
         QCOMPARE(finished.size(), 1);
         QCOMPARE(finished[0][0].value<quint64>(), last);
         QCOMPARE(finished[0][1].toInt(), 49);
+    }
+
+    // Windows computing at once share the program's one pool: each job spreads its units
+    // over every thread of the pool, every job ends with all its units done, and no more
+    // units run at any moment than the pool has threads.
+    void jobsShareOnePool()
+    {
+        const int threads = lab::pool().maxThreadCount();
+        QVERIFY(threads >= 1);
+        std::atomic<int> running{0}, most{0};
+        std::vector<std::unique_ptr<JobRunner>> runners;
+        std::vector<std::unique_ptr<QSignalSpy>> finished;
+        for (int r = 0; r < 3; ++r) {
+            runners.push_back(std::make_unique<JobRunner>());
+            finished.push_back(
+                std::make_unique<QSignalSpy>(runners.back().get(), &JobRunner::finished));
+            runners.back()->start([&, threads](lab::Control& c) {
+                const bool whole =
+                    lab::runParallel(40, threads, c, [&](int, int, const std::atomic<bool>&) {
+                        const int now = running.fetch_add(1) + 1;
+                        int seen = most.load();
+                        while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                        }
+                        QThread::msleep(2);
+                        running.fetch_sub(1);
+                        return true;
+                    });
+                return QVariant(whole);
+            });
+        }
+        for (const auto& spy : finished) {
+            QTRY_COMPARE_WITH_TIMEOUT(spy->size(), 1, 20000);
+            QVERIFY(spy->at(0).at(1).toBool());
+        }
+        QVERIFY2(most.load() <= threads,
+                 qPrintable(QString("%1 units at once on %2 threads").arg(most).arg(threads)));
+        QVERIFY(most.load() >= std::min(threads, 2)); // spread over the threads there are
     }
 
     // The orbits of a snapshot's map, worked out in the background.
