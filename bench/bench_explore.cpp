@@ -19,8 +19,10 @@
 
 #include "lab/explore.h"
 #include "lab/explorekernels.h"
+#include "lab/parallel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -180,6 +182,17 @@ int main(int argc, char** argv)
     std::printf("vector unit %s, %d lanes of double, %d columns a block; %d threads\n", best.name,
                 best.lanes, best.width, threads);
     std::printf("load average before: %s\n", loadAverage().c_str());
+    {
+        // What a pass costs beyond its work: handing a unit of nothing to each thread of
+        // the pool and seeing them all end.
+        Time pass;
+        for (int i = 0; i < 20 * runs; ++i)
+            pass.take([&] {
+                (void)lab::runParallel(threads, threads, lab::unwatched(),
+                                       [](int, int, const std::atomic<bool>&) { return true; });
+            });
+        std::printf("a pass of no work on %d threads: %.1f us elapsed\n", threads, pass.wall * 1e6);
+    }
 
     // ---- Bifurcation ------------------------------------------------------------------
     for (bool exponents : {false, true}) {

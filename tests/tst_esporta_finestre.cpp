@@ -409,7 +409,7 @@ private slots:
         QCOMPARE(s.errors, QString());
         s.run(QStringLiteral("answer %1/c.csv\nclick esportacsv\nanswer %1/p.png\nclick esportapng")
                   .arg(d));
-        const auto& model = s.program.menuAnalisi->cicli().model();
+        const auto& model = s.program.menuAnalisi->cyclesWindow().model();
         QVERIFY(model.rowCount() > 0);
         const QList<QByteArray> rows = dataRows(d + "/c.csv");
         QCOMPARE(rows.size(), qsizetype(model.rowCount()));

@@ -125,16 +125,17 @@ QString cyclesStatus(const lab::CycleReport& report)
 }
 
 Analisi::Analisi(Program program)
-    : program_(std::move(program)), cicli_(std::make_unique<labwindows::FinestraCicli>()),
-      lyapunov_(std::make_unique<labwindows::FinestraLyapunov>(program_.planeMap)),
+    : program_(std::move(program)), cyclesWindow_(std::make_unique<labwindows::FinestraCicli>()),
+      lyapunovWindow_(std::make_unique<labwindows::FinestraLyapunov>(program_.planeMap)),
       cyclesRunner_(std::make_unique<lab::JobRunner>()),
       lyapunovRunner_(std::make_unique<lab::JobRunner>())
 {
     display::Runtime& rt = program_.runtime;
     display::WidgetWindows& windows = rt.widgetWindows();
-    windows.add(cicli_.get());
-    windows.add(lyapunov_.get());
-    windows.setPrinter(cicli_->tabella(), [w = cicli_.get()] { return w->printedTable(); });
+    windows.add(cyclesWindow_.get());
+    windows.add(lyapunovWindow_.get());
+    windows.setPrinter(cyclesWindow_->tabella(),
+                       [w = cyclesWindow_.get()] { return w->printedTable(); });
     for (lab::JobRunner* runner : {cyclesRunner_.get(), lyapunovRunner_.get()}) {
         const QPointer<lab::JobRunner> r(runner);
         windows.addWork([r] { return r && r->busy(); },
@@ -145,39 +146,43 @@ Analisi::Analisi(Program program)
     }
 
     const auto errorBox = [&rt](const QString& message) { rt.errorBox(message); };
-    cicli_->setErrorHandler(errorBox);
-    lyapunov_->setErrorHandler(errorBox);
-    lyapunov_->setNumberFormatter([](double value) { return text(value); });
+    cyclesWindow_->setErrorHandler(errorBox);
+    lyapunovWindow_->setErrorHandler(errorBox);
+    lyapunovWindow_->setNumberFormatter([](double value) { return text(value); });
 
     // Every event of these windows is an event of the program: an error in it is the
     // runtime's error box, and abandons that event alone.
     program_.panel.wire<display::MenuEntry>(QStringLiteral("cicli")).onClick = [this] {
-        open(*cicli_);
+        open(*cyclesWindow_);
     };
     program_.panel.wire<display::MenuEntry>(QStringLiteral("lyapunov")).onClick = [this] {
-        open(*lyapunov_);
+        open(*lyapunovWindow_);
     };
     QObject::connect(
-        cicli_.get(), &labwindows::FinestraCicli::calcolaRequested, cicli_.get(),
+        cyclesWindow_.get(), &labwindows::FinestraCicli::computeRequested, cyclesWindow_.get(),
         [this](int maxPeriod) { program_.runtime.raise([&] { startCycles(maxPeriod); }); });
-    QObject::connect(cicli_.get(), &labwindows::FinestraCicli::segnaRequested, cicli_.get(),
-                     [this] { program_.runtime.raise([&] { segna(); }); });
-    QObject::connect(
-        lyapunov_.get(), &labwindows::FinestraLyapunov::calcolaRequested, lyapunov_.get(),
-        [this](qint64 steps) { program_.runtime.raise([&] { startLyapunov(steps); }); });
+    QObject::connect(cyclesWindow_.get(), &labwindows::FinestraCicli::markRequested,
+                     cyclesWindow_.get(),
+                     [this] { program_.runtime.raise([&] { markCycles(); }); });
+    QObject::connect(lyapunovWindow_.get(), &labwindows::FinestraLyapunov::computeRequested,
+                     lyapunovWindow_.get(), [this](qint64 steps) {
+                         program_.runtime.raise([&] { startLyapunov(steps); });
+                     });
 
-    QObject::connect(
-        cyclesRunner_.get(), &lab::JobRunner::progress, cicli_.get(),
-        [this](quint64, int done, int total) { cicli_->setStatus(progressText(done, total)); });
-    QObject::connect(cyclesRunner_.get(), &lab::JobRunner::finished, cicli_.get(),
+    QObject::connect(cyclesRunner_.get(), &lab::JobRunner::progress, cyclesWindow_.get(),
+                     [this](quint64, int done, int total) {
+                         cyclesWindow_->setStatus(progressText(done, total));
+                     });
+    QObject::connect(cyclesRunner_.get(), &lab::JobRunner::finished, cyclesWindow_.get(),
                      [this](quint64, const QVariant& result) {
                          const auto report = result.value<lab::CycleReport>();
                          program_.runtime.raise([&] { showCycles(report); });
                      });
-    QObject::connect(
-        lyapunovRunner_.get(), &lab::JobRunner::progress, lyapunov_.get(),
-        [this](quint64, int done, int total) { lyapunov_->setStatus(progressText(done, total)); });
-    QObject::connect(lyapunovRunner_.get(), &lab::JobRunner::finished, lyapunov_.get(),
+    QObject::connect(lyapunovRunner_.get(), &lab::JobRunner::progress, lyapunovWindow_.get(),
+                     [this](quint64, int done, int total) {
+                         lyapunovWindow_->setStatus(progressText(done, total));
+                     });
+    QObject::connect(lyapunovRunner_.get(), &lab::JobRunner::finished, lyapunovWindow_.get(),
                      [this](quint64, const QVariant& result) {
                          const auto found = result.value<lab::LyapunovResult>();
                          program_.runtime.raise([&] { showLyapunov(found); });
@@ -238,16 +243,16 @@ void Analisi::startCycles(const lab::Snapshot& snapshot, int maxPeriod)
 {
     cyclesInputs_ = CyclesInputs{snapshot, maxPeriod};
     shownCycles_.reset();
-    cicli_->setRows({});
+    cyclesWindow_->setRows({});
     QString error;
     const std::optional<lab::AnyMap> map = lab::mapOf(snapshot, &error);
     if (!map) {
         cyclesRunner_->cancel();
-        cicli_->setStatus(error);
+        cyclesWindow_->setStatus(error);
         return;
     }
     const lab::View view = snapshot.views.value(program_.plot.name());
-    cicli_->setStatus(QStringLiteral("Calcolo in corso"));
+    cyclesWindow_->setStatus(QStringLiteral("Calcolo in corso"));
     cyclesRunner_->start([map = *map, view, maxPeriod](lab::Control& control) {
         return QVariant::fromValue(lab::findCycles(map, view, maxPeriod, control));
     });
@@ -263,14 +268,14 @@ void Analisi::showCycles(const lab::CycleReport& report)
         rows.push_back({text(cycle.period), points.join(QStringLiteral("; ")),
                         multiplierText(cycle, program_.planeMap), lab::kindText(cycle.kind)});
     }
-    cicli_->setRows(std::move(rows));
-    cicli_->setStatus(cyclesStatus(report));
+    cyclesWindow_->setRows(std::move(rows));
+    cyclesWindow_->setStatus(cyclesStatus(report));
     shownCycles_ = report;
 }
 
 // The marks go on the plot's persistent picture, as the program's own drawing does, so
 // that the next Reset, which clears the picture, clears them too.
-void Analisi::segna()
+void Analisi::markCycles()
 {
     if (!shownCycles_)
         return;
@@ -301,27 +306,27 @@ void Analisi::startLyapunov(qint64 steps) { startLyapunov(program_.snapshot(), s
 void Analisi::startLyapunov(const lab::Snapshot& snapshot, qint64 steps)
 {
     lyapunovInputs_ = LyapunovInputs{snapshot, steps};
-    lyapunov_->clearResults();
+    lyapunovWindow_->clearResults();
     QString error;
     const std::optional<lab::AnyMap> map = lab::mapOf(snapshot, &error);
     if (!map) {
         lyapunovRunner_->cancel();
-        lyapunov_->setStatus(error);
+        lyapunovWindow_->setStatus(error);
         return;
     }
     const lab::LyapunovSettings settings = lyapunovSettings(snapshot, steps);
     // The transient is walked step by step before the measuring: no longer than the
     // longest measuring the window accepts, so that every request ends in a while.
-    if (settings.transient > labwindows::FinestraLyapunov::passiLimite) {
+    if (settings.transient > labwindows::FinestraLyapunov::stepsLimit) {
         lyapunovRunner_->cancel();
         const QString message =
             QStringLiteral("Transitorio troppo lungo per gli esponenti: al massimo %1 passi")
-                .arg(labwindows::FinestraLyapunov::passiLimite);
-        lyapunov_->setStatus(message);
+                .arg(labwindows::FinestraLyapunov::stepsLimit);
+        lyapunovWindow_->setStatus(message);
         program_.runtime.errorBox(message);
         return;
     }
-    lyapunov_->setStatus(QStringLiteral("Calcolo in corso"));
+    lyapunovWindow_->setStatus(QStringLiteral("Calcolo in corso"));
     lyapunovRunner_->start([map = *map, settings](lab::Control& control) {
         return QVariant::fromValue(lab::lyapunov(map, settings, control));
     });
@@ -335,32 +340,32 @@ void Analisi::showLyapunov(const lab::LyapunovResult& result)
         if (program_.planeMap)
             second.emplace_back(double(s.step), s.lambda2);
     }
-    lyapunov_->setSeries(std::move(first), std::move(second));
+    lyapunovWindow_->setSeries(std::move(first), std::move(second));
     if (result.escapedAt) {
         const QString message =
             QStringLiteral("L'orbita diverge al passo %1: esponenti non calcolabili")
                 .arg(*result.escapedAt);
-        lyapunov_->setStatus(message);
+        lyapunovWindow_->setStatus(message);
         program_.runtime.errorBox(message);
         return;
     }
-    lyapunov_->setLambda1(exponentText(result.lambda1));
+    lyapunovWindow_->setLambda1(exponentText(result.lambda1));
     if (program_.planeMap)
-        lyapunov_->setLambda2(exponentText(result.lambda2));
+        lyapunovWindow_->setLambda2(exponentText(result.lambda2));
     QString status = QStringLiteral("Esponenti dopo %1 passi").arg(result.measured);
     // ln 0 enters the mean: the orbit met a point where the map squeezes a direction to
     // nothing.
     constexpr double minusInfinity = -std::numeric_limits<double>::infinity();
     if (result.lambda1 == minusInfinity || (program_.planeMap && result.lambda2 == minusInfinity))
         status += QStringLiteral(": ") + minusInfinityReason(program_.planeMap);
-    lyapunov_->setStatus(status);
+    lyapunovWindow_->setStatus(status);
 }
 
 void Analisi::followProgram()
 {
     // Only what the student sees, or waits for, is kept up to date.
-    const bool cycles = cyclesInputs_ && cicli_->isVisible();
-    const bool exponents = lyapunovInputs_ && lyapunov_->isVisible();
+    const bool cycles = cyclesInputs_ && cyclesWindow_->isVisible();
+    const bool exponents = lyapunovInputs_ && lyapunovWindow_->isVisible();
     std::vector<Esplorazione*> exploring;
     for (Esplorazione* e : {static_cast<Esplorazione*>(esplorabif_.get()),
                             static_cast<Esplorazione*>(esplorabacino_.get()),

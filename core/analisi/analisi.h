@@ -84,8 +84,8 @@ public:
     Analisi(const Analisi&) = delete;
     Analisi& operator=(const Analisi&) = delete;
 
-    labwindows::FinestraCicli& cicli() const { return *cicli_; }
-    labwindows::FinestraLyapunov& lyapunovWindow() const { return *lyapunov_; }
+    labwindows::FinestraCicli& cyclesWindow() const { return *cyclesWindow_; }
+    labwindows::FinestraLyapunov& lyapunovWindow() const { return *lyapunovWindow_; }
     // The exploring windows the program's menu has; null where it has no entry for one.
     Biforcazioni* esplorabif() const { return esplorabif_.get(); }
     Bacino* esplorabacino() const { return esplorabacino_.get(); }
@@ -107,7 +107,7 @@ private:
     void startCycles(int maxPeriod);
     void startCycles(const lab::Snapshot& snapshot, int maxPeriod);
     void showCycles(const lab::CycleReport& report);
-    void segna();
+    void markCycles();
     void startLyapunov(qint64 steps);
     void startLyapunov(const lab::Snapshot& snapshot, qint64 steps);
     void showLyapunov(const lab::LyapunovResult& result);
@@ -116,8 +116,8 @@ private:
     void followProgram();
 
     Program program_;
-    std::unique_ptr<labwindows::FinestraCicli> cicli_;
-    std::unique_ptr<labwindows::FinestraLyapunov> lyapunov_;
+    std::unique_ptr<labwindows::FinestraCicli> cyclesWindow_;
+    std::unique_ptr<labwindows::FinestraLyapunov> lyapunovWindow_;
     std::unique_ptr<lab::JobRunner> cyclesRunner_;
     std::unique_ptr<lab::JobRunner> lyapunovRunner_;
     std::optional<CyclesInputs> cyclesInputs_;

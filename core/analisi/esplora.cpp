@@ -513,13 +513,13 @@ Biforcazioni::Biforcazioni(const Program& program)
     watchSetting(xiniziale_, start(x0_, QStringLiteral("x")));
     if (yiniziale_)
         watchSetting(yiniziale_, start(y0_, QStringLiteral("y")));
-    watchCount(transitorio, QStringLiteral("Transitorio"), 0, transitorioLimite, transient_);
-    watchCount(punti, QStringLiteral("Punti per colonna"), 1, puntiLimite, dots_);
+    watchCount(transitorio, QStringLiteral("Transitorio"), 0, transientLimit, transient_);
+    watchCount(punti, QStringLiteral("Punti per colonna"), 1, dotsLimit, dots_);
     watchSetting(periodo, [this](const QString& typed) -> QString {
-        const auto v = countIn(typed, 1, periodoLimite);
+        const auto v = countIn(typed, 1, overlayPeriodLimit);
         if (!v)
             return QStringLiteral("Periodo massimo delle orbite: un numero intero da 1 a %1")
-                .arg(periodoLimite);
+                .arg(overlayPeriodLimit);
         if (*v != overlayPeriod_) {
             overlayPeriod_ = int(*v);
             window_->setOverlay({});
@@ -879,7 +879,7 @@ Bacino::Bacino(const Program& program)
     FinestraEsplora* w = window_.get();
     QLineEdit* passi = settingBox(QStringLiteral("passimassimi"), QString::number(maxSteps_));
     addSettingsRow({{QStringLiteral("Passi massimi:"), passi}});
-    watchCount(passi, QStringLiteral("Passi massimi"), 1, passiLimite, maxSteps_);
+    watchCount(passi, QStringLiteral("Passi massimi"), 1, maxStepsLimit, maxSteps_);
     QObject::connect(w, &FinestraEsplora::hovered, w,
                      [this](double x, double y) { event([&] { hovered(x, y); }); });
     QObject::connect(w, &FinestraEsplora::left, w, [this] {
@@ -1046,7 +1046,7 @@ Ritratto::Ritratto(const Program& program)
 {
     QLineEdit* passi = settingBox(QStringLiteral("passi"), QString::number(steps_));
     addSettingsRow({{QStringLiteral("Passi:"), passi}});
-    watchCount(passi, QStringLiteral("Passi"), 1, passiLimite, steps_);
+    watchCount(passi, QStringLiteral("Passi"), 1, stepsLimit, steps_);
 }
 
 Ritratto::~Ritratto() = default;
@@ -1071,9 +1071,9 @@ Ritratto::passes(const lab::Snapshot& snapshot, const ViewRect& view, QSize size
     const double transient = transientSteps(snapshot);
     // The transient is walked step by step before any dot: no longer than the longest
     // portrait, so that every picture ends in a while.
-    if (transient > double(passiLimite)) {
+    if (transient > double(stepsLimit)) {
         *error = QStringLiteral("Transitorio troppo lungo per il ritratto: al massimo %1 passi")
-                     .arg(passiLimite);
+                     .arg(stepsLimit);
         return std::nullopt;
     }
     const auto request = [&](qint64 steps) {

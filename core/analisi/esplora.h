@@ -182,13 +182,13 @@ public:
     ~Biforcazioni() override;
 
     // The settings' limits: the columns' work must end in a while.
-    static constexpr qint64 transitorioLimite = 100000;
-    static constexpr qint64 puntiLimite = 10000;
+    static constexpr qint64 transientLimit = 100000;
+    static constexpr qint64 dotsLimit = 10000;
     // The most periodic orbits' period the overlay draws, by default and at most, and
     // the most columns it finds them at: fewer for a map of the plane, whose orbits are
     // found by Newton's method from a grid of starts at every column.
-    static constexpr int periodoOrbite = 4;
-    static constexpr qint64 periodoLimite = 8;
+    static constexpr int defaultOverlayPeriod = 4;
+    static constexpr qint64 overlayPeriodLimit = 8;
     static constexpr int overlayColumns = 200;
     static constexpr int overlayColumnsPlane = 60;
     // The strip's rows.
@@ -235,7 +235,7 @@ private:
     double x0_ = 0.0, y0_ = 0.0;
     qint64 transient_ = 500;
     int dots_ = 1000;
-    int overlayPeriod_ = periodoOrbite;
+    int overlayPeriod_ = defaultOverlayPeriod;
     // What is shown: the picture with its exponents, over jobView().
     lab::BifurcationPicture shown_;
     std::unique_ptr<lab::JobRunner> overlayRunner_;
@@ -247,8 +247,8 @@ public:
     explicit Bacino(const Program& program);
     ~Bacino() override;
 
-    static constexpr int passiMassimi = 30; // as the classic scan
-    static constexpr qint64 passiLimite = 1000;
+    static constexpr int defaultMaxSteps = 30; // as the classic scan
+    static constexpr qint64 maxStepsLimit = 1000;
     static constexpr double limit = 100.0; // escaped when |x| + |y| > limit
     static constexpr int orbitSteps = 20;  // the orbit drawn from the pointer
 
@@ -269,9 +269,9 @@ private:
     void clicked(double x, double y);
     void showLayers();
 
-    int maxSteps_ = passiMassimi;
+    int maxSteps_ = defaultMaxSteps;
     lab::EscapePicture shown_;
-    int shownSteps_ = passiMassimi; // the most steps of the picture shown
+    int shownSteps_ = defaultMaxSteps; // the most steps of the picture shown
     QImage picture_;
     QImage orbit_; // the orbit from the pointer, over the picture; null when none
 };
@@ -282,8 +282,8 @@ public:
     explicit Ritratto(const Program& program);
     ~Ritratto() override;
 
-    static constexpr qint64 passiIniziali = 1000000;
-    static constexpr qint64 passiLimite = 100000000;
+    static constexpr qint64 defaultSteps = 1000000;
+    static constexpr qint64 stepsLimit = 100000000;
     // A coarse picture runs at most this many steps.
     static constexpr qint64 coarseSteps = 20000;
 
@@ -298,7 +298,7 @@ private:
 
     QImage withStaircase(const QImage& dots, const lab::AnyMap& map) const;
 
-    qint64 steps_ = passiIniziali;
+    qint64 steps_ = defaultSteps;
     qint64 drawn_ = 0;
 };
 

@@ -58,7 +58,6 @@ public:
     const std::vector<std::unique_ptr<Control>>& controls() const;
     const std::vector<std::unique_ptr<MenuEntry>>& menus() const;
     TextBox& textBox(const QString& name) { return control<TextBox>(name); }
-    CheckBox& checkBox(const QString& name) { return control<CheckBox>(name); }
     Button& button(const QString& name) { return control<Button>(name); }
     ScrollBar& scrollBar(const QString& name) { return control<ScrollBar>(name); }
     Label& label(const QString& name) { return control<Label>(name); }

@@ -70,7 +70,6 @@ public:
     // that many steps a second.
     static constexpr int unpaced = 0;
     void setLoopPace(int stepsPerSecond);
-    int loopPace() const { return loopPace_; }
     bool loopPaced() const { return loopPace_ != unpaced; }
 
     // When a Loop's next step is due. Each Loop keeps its own from its first step, so

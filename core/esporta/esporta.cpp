@@ -722,7 +722,7 @@ void addAnalysis(Esporta& esporta, const analisi::Analisi& analisi, bool planeMa
         if (window)
             esporta.add(exploring(*window, analisi.esplorabif(), analisi.esplorabacino()));
 
-    const labwindows::FinestraCicli& cicli = analisi.cicli();
+    const labwindows::FinestraCicli& cicli = analisi.cyclesWindow();
     Source cycles;
     cycles.window = const_cast<labwindows::FinestraCicli*>(&cicli);
     cycles.table = [&cicli] {
@@ -731,7 +731,7 @@ void addAnalysis(Esporta& esporta, const analisi::Analisi& analisi, bool planeMa
         t.columns = QStringList{QStringLiteral("periodo"), QStringLiteral("punti"),
                                 QStringLiteral("moltiplicatori"), QStringLiteral("tipo")};
         for (const labwindows::CycleRow& row : cicli.model().rows())
-            t.rows += csvLine({row.periodo, row.punti, row.moltiplicatori, row.tipo});
+            t.rows += csvLine({row.period, row.points, row.multipliers, row.kind});
         return t;
     };
     esporta.add(std::move(cycles));

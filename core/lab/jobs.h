@@ -8,10 +8,12 @@
 // thread) by queued signals only. Destroying the runner cancels its job and waits for it.
 //
 // Each job is a QPromise, which carries its cancel flag, its progress and its result, and
-// a QFutureWatcher on the runner's thread, which hears them; the job itself is a task of
-// the runner's own on the pool rather than QtConcurrent::run, whose task reads back what
-// it stored inside Qt's inline code before any of the lab's runs: ThreadSanitizer, which
-// does not see the pool's locks inside Qt's library, takes every such read for a race.
+// a QFutureWatcher on the runner's thread, which hears them. The job runs on the pool as
+// a task of the runner's own rather than by QtConcurrent::run: Qt's library is not built
+// for ThreadSanitizer, which so sees none of the pool's locks, and QtConcurrent's task,
+// destroyed inside Qt after the work, frees the result the runner's thread has read with
+// no ordering ThreadSanitizer can see. The runner's task publishes itself by an atomic
+// and lets go of its promise under a mutex that the runner takes after reading.
 //
 // Qt's containers share data between copies: what a job captures is best an isolated
 // copy (Snapshot::isolated), which no other thread touches.

@@ -17,14 +17,14 @@ QString CycleTableModel::field(int row, int column) const
         return {};
     const CycleRow& r = rows_[row];
     switch (column) {
-    case Periodo:
-        return r.periodo;
-    case Punti:
-        return r.punti;
-    case Moltiplicatori:
-        return r.moltiplicatori;
-    case Tipo:
-        return r.tipo;
+    case Period:
+        return r.period;
+    case Points:
+        return r.points;
+    case Multipliers:
+        return r.multipliers;
+    case Kind:
+        return r.kind;
     default:
         return {};
     }
@@ -49,8 +49,8 @@ QVariant CycleTableModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole: // a long list of points, cut in its column, reads whole here
         return field(index.row(), index.column());
     case Qt::TextAlignmentRole:
-        return index.column() == Periodo ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                                         : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        return index.column() == Period ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                        : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:
         return {};
     }
@@ -63,13 +63,13 @@ QVariant CycleTableModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation == Qt::Vertical)
         return section + 1;
     switch (section) {
-    case Periodo:
+    case Period:
         return QStringLiteral("Periodo");
-    case Punti:
+    case Points:
         return QStringLiteral("Punti");
-    case Moltiplicatori:
+    case Multipliers:
         return QStringLiteral("Moltiplicatore / autovalori");
-    case Tipo:
+    case Kind:
         return QStringLiteral("Tipo");
     default:
         return {};

@@ -11,17 +11,17 @@ namespace labwindows {
 
 // One orbit as the table shows it.
 struct CycleRow {
-    QString periodo;        // the least period
-    QString punti;          // the orbit's points, "; " between them
-    QString moltiplicatori; // the multiplier, or the two eigenvalues
-    QString tipo;           // "attrattivo", "repulsivo", "sella", "neutro"
+    QString period;      // the least period
+    QString points;      // the orbit's points, "; " between them
+    QString multipliers; // the multiplier, or the two eigenvalues
+    QString kind;        // "attrattivo", "repulsivo", "sella", "neutro"
     friend bool operator==(const CycleRow&, const CycleRow&) = default;
 };
 
 class CycleTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Periodo, Punti, Moltiplicatori, Tipo, ColumnCount };
+    enum Column { Period, Points, Multipliers, Kind, ColumnCount };
 
     explicit CycleTableModel(QObject* parent = nullptr);
 

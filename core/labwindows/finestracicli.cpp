@@ -57,10 +57,10 @@ FinestraCicli::FinestraCicli(QWidget* parent)
     tabella_->setWordWrap(false);
     tabella_->verticalHeader()->hide();
     QHeaderView* header = tabella_->horizontalHeader();
-    header->setSectionResizeMode(CycleTableModel::Periodo, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(CycleTableModel::Punti, QHeaderView::Stretch);
-    header->setSectionResizeMode(CycleTableModel::Moltiplicatori, QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(CycleTableModel::Tipo, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(CycleTableModel::Period, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(CycleTableModel::Points, QHeaderView::Stretch);
+    header->setSectionResizeMode(CycleTableModel::Multipliers, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(CycleTableModel::Kind, QHeaderView::ResizeToContents);
 
     stato_->setWordWrap(true);
     stato_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -72,9 +72,9 @@ FinestraCicli::FinestraCicli(QWidget* parent)
     layout->addWidget(stato_);
     resizeWithinScreen(*this, QSize(720, 420));
 
-    connect(calcola_, &QPushButton::clicked, this, &FinestraCicli::requestCalcola);
-    connect(periodoMassimo_, &QLineEdit::returnPressed, this, &FinestraCicli::requestCalcola);
-    connect(segna_, &QPushButton::clicked, this, &FinestraCicli::segnaRequested);
+    connect(calcola_, &QPushButton::clicked, this, &FinestraCicli::requestCompute);
+    connect(periodoMassimo_, &QLineEdit::returnPressed, this, &FinestraCicli::requestCompute);
+    connect(segna_, &QPushButton::clicked, this, &FinestraCicli::markRequested);
 }
 
 void FinestraCicli::setRows(QVector<CycleRow> rows) { model_->setRows(std::move(rows)); }
@@ -83,20 +83,20 @@ void FinestraCicli::setStatus(const QString& text) { stato_->setText(text); }
 
 QString FinestraCicli::status() const { return stato_->text(); }
 
-void FinestraCicli::requestCalcola()
+void FinestraCicli::requestCompute()
 {
     const auto value = wholeNumber(periodoMassimo_->text());
-    if (!value || *value < periodoMinimo || *value > periodoLimite) {
+    if (!value || *value < minPeriod || *value > periodLimit) {
         const QString text = QStringLiteral("Periodo massimo non valido: da %1 a %2")
-                                 .arg(periodoMinimo)
-                                 .arg(periodoLimite);
+                                 .arg(minPeriod)
+                                 .arg(periodLimit);
         if (error_)
             error_(text);
         else
             setStatus(text);
         return;
     }
-    emit calcolaRequested(int(*value));
+    emit computeRequested(int(*value));
 }
 
 QString FinestraCicli::printedTable() const

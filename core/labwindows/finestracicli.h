@@ -20,8 +20,8 @@ namespace labwindows {
 class FinestraCicli : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int periodoMinimo = 1;
-    static constexpr int periodoLimite = 16;
+    static constexpr int minPeriod = 1;
+    static constexpr int periodLimit = 16;
 
     explicit FinestraCicli(QWidget* parent = nullptr);
 
@@ -45,11 +45,11 @@ public:
 
 signals:
     // The box held a period from 1 to 16.
-    void calcolaRequested(int maxPeriod);
-    void segnaRequested();
+    void computeRequested(int maxPeriod);
+    void markRequested();
 
 private:
-    void requestCalcola();
+    void requestCompute();
 
     CycleTableModel* model_;
     QLineEdit* periodoMassimo_;

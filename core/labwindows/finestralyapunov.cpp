@@ -73,8 +73,8 @@ FinestraLyapunov::FinestraLyapunov(bool planeMap, QWidget* parent)
     layout->addWidget(grafico_, 1);
     resizeWithinScreen(*this, QSize(640, 520));
 
-    connect(calcola_, &QPushButton::clicked, this, &FinestraLyapunov::requestCalcola);
-    connect(passi_, &QLineEdit::returnPressed, this, &FinestraLyapunov::requestCalcola);
+    connect(calcola_, &QPushButton::clicked, this, &FinestraLyapunov::requestCompute);
+    connect(passi_, &QLineEdit::returnPressed, this, &FinestraLyapunov::requestCompute);
 }
 
 void FinestraLyapunov::setLambda1(const QString& text) { lambda1_->setText(text); }
@@ -133,19 +133,19 @@ void FinestraLyapunov::clearResults()
     setSeries({}, {});
 }
 
-void FinestraLyapunov::requestCalcola()
+void FinestraLyapunov::requestCompute()
 {
     const auto value = wholeNumber(passi_->text());
-    if (!value || *value < 1 || *value > double(passiLimite)) {
+    if (!value || *value < 1 || *value > double(stepsLimit)) {
         const QString text =
-            QStringLiteral("Numero di passi non valido: da 1 a %1").arg(passiLimite);
+            QStringLiteral("Numero di passi non valido: da 1 a %1").arg(stepsLimit);
         if (error_)
             error_(text);
         else
             setStatus(text);
         return;
     }
-    emit calcolaRequested(qint64(*value));
+    emit computeRequested(qint64(*value));
 }
 
 } // namespace labwindows

@@ -25,7 +25,7 @@ class PlotView;
 class FinestraLyapunov : public QWidget {
     Q_OBJECT
 public:
-    static constexpr qint64 passiLimite = 100000000;
+    static constexpr qint64 stepsLimit = 100000000;
 
     // A map of the plane has two exponents; one of the line has one, and no `lambda2`.
     explicit FinestraLyapunov(bool planeMap, QWidget* parent = nullptr);
@@ -59,11 +59,11 @@ public:
     static ViewRect viewFor(const std::vector<QPointF>& first, const std::vector<QPointF>& second);
 
 signals:
-    // The box held a whole number of steps from 1 to passiLimite.
-    void calcolaRequested(qint64 steps);
+    // The box held a whole number of steps from 1 to stepsLimit.
+    void computeRequested(qint64 steps);
 
 private:
-    void requestCalcola();
+    void requestCompute();
 
     bool planeMap_;
     QLineEdit* passi_;

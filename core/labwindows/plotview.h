@@ -50,7 +50,6 @@ public:
     // it ask for a new view (wheelTurned, rectangleDragged), a rubber band showing the
     // rectangle while it is dragged. Off at first: the view is then its owner's alone.
     void setZoomable(bool on);
-    bool zoomable() const { return zoomable_; }
 
     // The plot as this widget shows it, drawn into an image of the widget's size at
     // this pixel ratio (a saved picture, or a test's look at the pixels).

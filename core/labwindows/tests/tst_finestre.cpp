@@ -158,7 +158,7 @@ void TestFinestre::periodoMassimo()
     FinestraCicli window;
     QStringList errors;
     window.setErrorHandler([&errors](const QString& e) { errors << e; });
-    QSignalSpy asked(&window, &FinestraCicli::calcolaRequested);
+    QSignalSpy asked(&window, &FinestraCicli::computeRequested);
     retype(window.periodoMassimo(), text);
     QTest::mouseClick(window.calcola(), Qt::LeftButton);
     if (accepted) {
@@ -188,7 +188,7 @@ void TestFinestre::passi()
     FinestraLyapunov window(false);
     QStringList errors;
     window.setErrorHandler([&errors](const QString& e) { errors << e; });
-    QSignalSpy asked(&window, &FinestraLyapunov::calcolaRequested);
+    QSignalSpy asked(&window, &FinestraLyapunov::computeRequested);
     retype(window.passi(), text);
     QTest::mouseClick(window.calcola(), Qt::LeftButton);
     if (accepted) {
@@ -218,13 +218,13 @@ void TestFinestre::errorWithoutHandlerShowsInStatus()
 void TestFinestre::returnInABoxAsks()
 {
     FinestraCicli cicli;
-    QSignalSpy cycles(&cicli, &FinestraCicli::calcolaRequested);
+    QSignalSpy cycles(&cicli, &FinestraCicli::computeRequested);
     retype(cicli.periodoMassimo(), QStringLiteral("12"));
     QTest::keyClick(cicli.periodoMassimo(), Qt::Key_Return);
     QCOMPARE(cycles.size(), 1);
     QCOMPARE(cycles[0][0].toInt(), 12);
     FinestraLyapunov lyapunov(true);
-    QSignalSpy steps(&lyapunov, &FinestraLyapunov::calcolaRequested);
+    QSignalSpy steps(&lyapunov, &FinestraLyapunov::computeRequested);
     QTest::keyClick(lyapunov.passi(), Qt::Key_Return);
     QCOMPARE(steps.size(), 1);
     QCOMPARE(steps[0][0].value<qint64>(), qint64(100000));
@@ -233,8 +233,8 @@ void TestFinestre::returnInABoxAsks()
 void TestFinestre::segnaAsks()
 {
     FinestraCicli window;
-    QSignalSpy segna(&window, &FinestraCicli::segnaRequested);
-    QSignalSpy calcola(&window, &FinestraCicli::calcolaRequested);
+    QSignalSpy segna(&window, &FinestraCicli::markRequested);
+    QSignalSpy calcola(&window, &FinestraCicli::computeRequested);
     QTest::mouseClick(window.segna(), Qt::LeftButton);
     QCOMPARE(segna.size(), 1);
     QCOMPARE(calcola.size(), 0);
