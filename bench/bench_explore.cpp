@@ -73,10 +73,11 @@ std::vector<std::uint32_t> bareBifurcation(const lab::BifurcationRequest& q,
         std::int64_t growth = 0;
         for (int s = 0; s < q.dots; ++s) {
             if (q.exponents) {
-                m = m * lab::kernels::slope(map, x);
+                maps::stepWithTangent(map, x, m);
                 lab::kernels::bringBack(m, growth);
+            } else {
+                x = maps::step(map, x);
             }
-            x = maps::step(map, x);
             const double t = (q.view.ymax - x) * scale;
             if (t >= 0.0 && t < double(rows))
                 ++hits[std::size_t(int(t)) * std::size_t(columns) + std::size_t(i)];
