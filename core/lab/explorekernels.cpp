@@ -103,7 +103,7 @@ template <MapKind K> auto mapOnLanes(const Lanes (&p)[maxParameters])
     using M = typename MapOf<K>::template Map<Lanes>;
     M map;
     int i = 0;
-    M::parameters(map, [&](const char*, Lanes& v) { v = p[i++]; });
+    M::parameters(map, [&](const char*, Lanes& v) HWY_ATTR { v = p[i++]; });
     return map;
 }
 

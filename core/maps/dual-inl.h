@@ -86,20 +86,42 @@ template <class T, class A> constexpr T as(const A& a)
         return a;
 }
 
-// f applied to each derivative, or to each pair of the same variable's derivatives.
-template <class F, class... A> constexpr auto each(F&& f, const std::tuple<A...>& a)
+// The derivatives of a sum, a difference, a product and a negation, variable by
+// variable (written out, not as lambdas: a lambda would not be compiled for the vector
+// unit these definitions are compiled for, and could not inline its arithmetic).
+template <class... A, class... B, std::size_t... I>
+constexpr auto sums(const std::tuple<A...>& a, const std::tuple<B...>& b, std::index_sequence<I...>)
 {
-    return std::apply([&](const A&... x) { return std::make_tuple(f(x)...); }, a);
+    return std::make_tuple(plus(std::get<I>(a), std::get<I>(b))...);
 }
-template <class F, class... A, class... B>
-constexpr auto each(F&& f, const std::tuple<A...>& a, const std::tuple<B...>& b)
+template <class... A, class... B, std::size_t... I>
+constexpr auto differences(const std::tuple<A...>& a, const std::tuple<B...>& b,
+                           std::index_sequence<I...>)
 {
-    static_assert(sizeof...(A) == sizeof...(B));
-    return [&]<std::size_t... I>(std::index_sequence<I...>)
-    {
-        return std::make_tuple(f(std::get<I>(a), std::get<I>(b))...);
-    }
-    (std::index_sequence_for<A...>{});
+    return std::make_tuple(minus(std::get<I>(a), std::get<I>(b))...);
+}
+// Of (a, da) (b, db): da b + a db.
+template <class T, class... A, class U, class... B, std::size_t... I>
+constexpr auto products(const T& a, const std::tuple<A...>& da, const U& b,
+                        const std::tuple<B...>& db, std::index_sequence<I...>)
+{
+    return std::make_tuple(plus(times(std::get<I>(da), b), times(a, std::get<I>(db)))...);
+}
+// Of (a, da) c, and of c (a, da).
+template <class... A, class C, std::size_t... I>
+constexpr auto timesConstant(const std::tuple<A...>& da, const C& c, std::index_sequence<I...>)
+{
+    return std::make_tuple(times(std::get<I>(da), c)...);
+}
+template <class C, class... A, std::size_t... I>
+constexpr auto constantTimes(const C& c, const std::tuple<A...>& da, std::index_sequence<I...>)
+{
+    return std::make_tuple(times(c, std::get<I>(da))...);
+}
+template <class... A, std::size_t... I>
+constexpr auto negations(const std::tuple<A...>& da, std::index_sequence<I...>)
+{
+    return std::make_tuple(negated(std::get<I>(da))...);
 }
 
 } // namespace derivative
@@ -121,33 +143,22 @@ template <class T, class... D> constexpr Dual<T, D...> makeDual(const T& v, std:
 template <class T, class... A, class U, class... B>
 constexpr auto operator+(const Dual<T, A...>& a, const Dual<U, B...>& b)
 {
-    return makeDual(
-        a.v + b.v,
-        derivative::each([](const auto& x, const auto& y) { return derivative::plus(x, y); }, a.d,
-                         b.d));
+    return makeDual(a.v + b.v, derivative::sums(a.d, b.d, std::index_sequence_for<A...>{}));
 }
 template <class T, class... A, class U, class... B>
 constexpr auto operator-(const Dual<T, A...>& a, const Dual<U, B...>& b)
 {
-    return makeDual(
-        a.v - b.v,
-        derivative::each([](const auto& x, const auto& y) { return derivative::minus(x, y); }, a.d,
-                         b.d));
+    return makeDual(a.v - b.v, derivative::differences(a.d, b.d, std::index_sequence_for<A...>{}));
 }
 template <class T, class... A, class U, class... B>
 constexpr auto operator*(const Dual<T, A...>& a, const Dual<U, B...>& b)
 {
-    return makeDual(a.v * b.v, derivative::each(
-                                   [&](const auto& x, const auto& y) {
-                                       return derivative::plus(derivative::times(x, b.v),
-                                                               derivative::times(a.v, y));
-                                   },
-                                   a.d, b.d));
+    return makeDual(a.v * b.v,
+                    derivative::products(a.v, a.d, b.v, b.d, std::index_sequence_for<A...>{}));
 }
 template <class T, class... A> constexpr auto operator-(const Dual<T, A...>& a)
 {
-    return makeDual(-a.v,
-                    derivative::each([](const auto& x) { return derivative::negated(x); }, a.d));
+    return makeDual(-a.v, derivative::negations(a.d, std::index_sequence_for<A...>{}));
 }
 
 // With a constant on either side, no derivative of the constant is carried.
@@ -169,20 +180,17 @@ requires(!isDual<C>) constexpr auto operator-(const Dual<T, A...>& a, const C& c
 template <class T, class... A, class C>
 requires(!isDual<C>) constexpr auto operator-(const C& c, const Dual<T, A...>& a)
 {
-    return makeDual(c - a.v,
-                    derivative::each([](const auto& x) { return derivative::negated(x); }, a.d));
+    return makeDual(c - a.v, derivative::negations(a.d, std::index_sequence_for<A...>{}));
 }
 template <class T, class... A, class C>
 requires(!isDual<C>) constexpr auto operator*(const Dual<T, A...>& a, const C& c)
 {
-    return makeDual(a.v * c,
-                    derivative::each([&](const auto& x) { return derivative::times(x, c); }, a.d));
+    return makeDual(a.v * c, derivative::timesConstant(a.d, c, std::index_sequence_for<A...>{}));
 }
 template <class T, class... A, class C>
 requires(!isDual<C>) constexpr auto operator*(const C& c, const Dual<T, A...>& a)
 {
-    return makeDual(c * a.v,
-                    derivative::each([&](const auto& x) { return derivative::times(c, x); }, a.d));
+    return makeDual(c * a.v, derivative::constantTimes(c, a.d, std::index_sequence_for<A...>{}));
 }
 
 // The variables of one step, seeded with the exact constants: x of a line map, x and y
