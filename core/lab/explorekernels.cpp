@@ -62,7 +62,7 @@ namespace maps {
 // side stands for a vector of it in every lane.
 struct Lanes {
     V v;
-    Lanes() : v(hn::Zero(D())) {}
+    Lanes() = default; // zero when value-initialized (Lanes{}), as a point's coordinates are
     Lanes(V lanes) : v(lanes) {}
     explicit Lanes(double c) : v(hn::Set(D(), c)) {}
     V get() const { return v; }
