@@ -31,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using bench::loadAverage;
@@ -75,10 +76,11 @@ std::vector<std::uint32_t> bareBifurcation(const lab::BifurcationRequest& q,
         std::int64_t growth = 0;
         for (int s = 0; s < q.dots; ++s) {
             if (q.exponents) {
-                m = m * lab::kernels::slope(map, x);
+                maps::stepWithTangent(map, x, m);
                 lab::kernels::bringBack(m, growth);
+            } else {
+                x = maps::step(map, x);
             }
-            x = maps::step(map, x);
             const double t = (q.view.ymax - x) * scale;
             if (t >= 0.0 && t < double(rows))
                 ++hits[std::size_t(int(t)) * std::size_t(columns) + std::size_t(i)];
@@ -172,6 +174,35 @@ lab::EscapeRequest measuredEscape()
     return q;
 }
 
+// The diagram of each map with a vector kernel, with its exponents: each parameter swept
+// over a range where the orbits stay bounded, 1000 columns of 500 + 1000 steps.
+std::vector<std::pair<const char*, lab::BifurcationRequest>> everyMapWithExponents()
+{
+    const auto request = [](lab::AnyMap map, const char* parameter, lab::View view,
+                            maps::Point<double> start) {
+        lab::BifurcationRequest q;
+        q.map = map;
+        q.parameter = QString::fromLatin1(parameter);
+        q.start = start;
+        q.transient = 500;
+        q.dots = 1000;
+        q.view = view;
+        q.columns = q.rows = 1000;
+        q.exponents = true;
+        return q;
+    };
+    return {
+        {"parvola, logistic, a", request(maps::Logistic{3.5}, "a", {2.75, 4, 0, 1}, {0.3, 0})},
+        {"slopex, linear, a", request(maps::Linear{0.5}, "a", {-1, 1, -1, 1}, {0.7, 0})},
+        {"varek, quadratic, a",
+         request(maps::Quadratic{0.2, -1.2}, "a", {-0.3, 0.3, -2, 2}, {0.1, 0.1})},
+        {"pairex, coupled logistic, mu1", request(maps::CoupledLogistic{2.9, 3.1, 0.357, -0.2},
+                                                  "mu1", {2.5, 3.5, -0.5, 1.5}, {0.2, 0.3})},
+        {"planix, affine, a11",
+         request(maps::Affine{0.5, -0.5, 0, 1, 0.6, 0}, "a11", {-1.5, 1.5, -20, 20}, {4, 9})},
+    };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -259,6 +290,21 @@ int main(int argc, char** argv)
             }
             std::printf("  %-8s %d lanes  bifurcation %7.2f ms  escape %7.2f ms\n", k->name,
                         k->lanes, b.cpu * 1e3, s.cpu * 1e3);
+        }
+    }
+    // ---- Every map with its exponents, every vector unit, one thread --------------------
+    {
+        std::printf("each map's diagram with its exponents, 1000 x (500 + 1000) steps, "
+                    "each vector unit on one thread (processor time):\n");
+        for (const auto& [name, q] : everyMapWithExponents()) {
+            std::printf("  %-34s", name);
+            for (const lab::kernels::Kernels* k : lab::kernels::available()) {
+                Time t;
+                for (int i = 0; i < runs; ++i)
+                    t.take([&] { (void)lab::kernels::bifurcation(q, lab::unwatched(), k, 0); });
+                std::printf("  %s %7.2f ms", k->name, t.cpu * 1e3);
+            }
+            std::printf("\n");
         }
     }
     std::printf("load average after: %s\n", loadAverage().c_str());

@@ -122,10 +122,11 @@ double walkColumn(const M& map, Pt start, int coordinate, qint64 transient, qint
             if (stopNow(i))
                 return notANumber();
             if (exponents) {
-                m = m * kernels::slope(map, x);
+                maps::stepWithTangent(map, x, m);
                 kernels::bringBack(m, growth);
+            } else {
+                x = maps::step(map, x);
             }
-            x = maps::step(map, x);
             if (!std::isfinite(x))
                 return notANumber();
             draw(x);
@@ -145,10 +146,11 @@ double walkColumn(const M& map, Pt start, int coordinate, qint64 transient, qint
             if (stopNow(i))
                 return notANumber();
             if (exponents) {
-                v = kernels::tangent(map, p, v);
+                maps::stepWithTangent(map, p, v);
                 kernels::bringBackPlane(v.x, v.y, growth);
+            } else {
+                p = maps::step(map, p);
             }
-            p = maps::step(map, p);
             if (!finite(p))
                 return notANumber();
             draw(coordinate == 1 ? p.y : p.x);

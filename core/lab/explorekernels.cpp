@@ -2,9 +2,10 @@
 // Highway knows on this processor family (foreach_target.h includes this file again for
 // each), the widest one present chosen when the program runs. Each lane runs one column
 // of a bifurcation diagram or one start point of an escape-time picture, by the same
-// operations in the same order as the scalar definition (explore.cpp), and the file is
-// compiled without contraction into fused multiply-adds, so that every lane rounds as the
-// scalar code does.
+// operations in the same order as the scalar definition (explore.cpp), each map's step and
+// tangent being the one definition of maps/maps.h and maps/dual.h run on vectors, and the
+// file is compiled without contraction into fused multiply-adds, so that every lane rounds
+// as the scalar code does.
 
 // SSSE3 adds nothing for doubles over the baseline; a processor with it and without
 // SSE4 takes the plain-code fallback.
@@ -24,6 +25,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 HWY_BEFORE_NAMESPACE();
 namespace lab::kernels {
@@ -44,96 +48,90 @@ constexpr int width = side * lanes;
 // How many steps run between two looks at the stop flag.
 constexpr qint64 stopEvery = 4096;
 
-// One step of each map on vectors, and the step carrying a tangent (its derivative at
-// the point before the step applied to the tangent, then the step), each expression in
-// the order of maps.h and explorekernels.h.
-template <MapKind K> struct Step;
+// The maps and the dual numbers, their one text compiled here for this unit (maps-inl.h
+// says why), so that a kernel inlines a map's step with the unit's vector arithmetic.
+// Inside this namespace `maps` names this copy.
+namespace maps {
+#include "maps/maps-inl.h"
 
-template <> struct Step<MapKind::Logistic> {
-    static constexpr bool plane = false;
-    V a, one;
-    explicit Step(const V* p) : a(p[0]), one(hn::Set(D(), 1.0)) {}
-    HWY_INLINE void step(V& x, V&) const { x = hn::Mul(hn::Mul(x, a), hn::Sub(one, x)); }
-    HWY_INLINE void stepTangent(V& x, V&, V& vx, V&) const
-    {
-        const V t = hn::Sub(one, x), ax = hn::Mul(x, a);
-        vx = hn::Mul(vx, hn::Sub(hn::Mul(a, t), ax));
-        x = hn::Mul(ax, t);
-    }
+#include "maps/dual-inl.h"
+} // namespace maps
+
+// A vector of doubles with the arithmetic the maps and the dual numbers use, so that
+// the kernels run each map's one definition, a lane for each orbit. A double on either
+// side stands for a vector of it in every lane.
+struct Lanes {
+    V v;
+    Lanes() = default; // zero when value-initialized (Lanes{}), as a point's coordinates are
+    Lanes(V lanes) : v(lanes) {}
+    explicit Lanes(double c) : v(hn::Set(D(), c)) {}
+    V get() const { return v; }
+
+    friend HWY_INLINE Lanes operator+(Lanes a, Lanes b) { return hn::Add(a.v, b.v); }
+    friend HWY_INLINE Lanes operator-(Lanes a, Lanes b) { return hn::Sub(a.v, b.v); }
+    friend HWY_INLINE Lanes operator*(Lanes a, Lanes b) { return hn::Mul(a.v, b.v); }
+    friend HWY_INLINE Lanes operator-(Lanes a) { return hn::Neg(a.v); }
+    friend HWY_INLINE Lanes operator+(Lanes a, double c) { return a + Lanes(c); }
+    friend HWY_INLINE Lanes operator+(double c, Lanes a) { return Lanes(c) + a; }
+    friend HWY_INLINE Lanes operator-(Lanes a, double c) { return a - Lanes(c); }
+    friend HWY_INLINE Lanes operator-(double c, Lanes a) { return Lanes(c) - a; }
+    friend HWY_INLINE Lanes operator*(Lanes a, double c) { return a * Lanes(c); }
+    friend HWY_INLINE Lanes operator*(double c, Lanes a) { return Lanes(c) * a; }
 };
 
-template <> struct Step<MapKind::Linear> {
-    static constexpr bool plane = false;
-    V a;
-    explicit Step(const V* p) : a(p[0]) {}
-    HWY_INLINE void step(V& x, V&) const { x = hn::Mul(x, a); }
-    HWY_INLINE void stepTangent(V& x, V&, V& vx, V&) const
-    {
-        vx = hn::Mul(vx, a);
-        x = hn::Mul(x, a);
-    }
+// The maps with a vector kernel, by their parameters' number type.
+template <MapKind K> struct MapOf;
+template <> struct MapOf<MapKind::Logistic> {
+    template <class P> using Map = maps::BasicLogistic<P>;
+};
+template <> struct MapOf<MapKind::Linear> {
+    template <class P> using Map = maps::BasicLinear<P>;
+};
+template <> struct MapOf<MapKind::Quadratic> {
+    template <class P> using Map = maps::BasicQuadratic<P>;
+};
+template <> struct MapOf<MapKind::CoupledLogistic> {
+    template <class P> using Map = maps::BasicCoupledLogistic<P>;
+};
+template <> struct MapOf<MapKind::Affine> {
+    template <class P> using Map = maps::BasicAffine<P>;
 };
 
-template <> struct Step<MapKind::Quadratic> {
-    static constexpr bool plane = true;
-    V a, b;
-    explicit Step(const V* p) : a(p[0]), b(p[1]) {}
-    HWY_INLINE void step(V& x, V& y) const
-    {
-        const V nx = hn::Add(hn::Mul(x, a), y);
-        y = hn::Add(hn::Mul(x, x), b);
-        x = nx;
-    }
-    HWY_INLINE void stepTangent(V& x, V& y, V& vx, V& vy) const
-    {
-        const V nvx = hn::Add(hn::Mul(a, vx), vy);
-        vy = hn::Mul(hn::Add(x, x), vx);
-        vx = nvx;
-        step(x, y);
-    }
-};
+// The map of kind K with a vector for each parameter, in the order of its `parameters`.
+template <MapKind K> auto mapOnLanes(const Lanes (&p)[maxParameters])
+{
+    using M = typename MapOf<K>::template Map<Lanes>;
+    M map;
+    int i = 0;
+    M::parameters(map, [&](const char*, Lanes& v) HWY_ATTR { v = p[i++]; });
+    return map;
+}
 
-template <> struct Step<MapKind::CoupledLogistic> {
-    static constexpr bool plane = true;
-    V mu1, mu2, eps1, eps2, one;
-    explicit Step(const V* p) : mu1(p[0]), mu2(p[1]), eps1(p[2]), eps2(p[3]), one(hn::Set(D(), 1.0))
-    {}
-    HWY_INLINE void step(V& x, V& y) const
-    {
-        const V nx =
-            hn::Add(hn::Mul(hn::Mul(y, mu1), hn::Sub(one, y)), hn::Mul(hn::Sub(x, y), eps1));
-        y = hn::Add(hn::Mul(hn::Mul(x, mu2), hn::Sub(one, x)), hn::Mul(hn::Sub(y, x), eps2));
-        x = nx;
+// One step of the map, and one carrying the tangent (vx, vy) (vx alone on the line).
+template <class M> HWY_INLINE void advance(const M& map, Lanes& x, Lanes& y)
+{
+    if constexpr (M::dimension == 2) {
+        const maps::Point<Lanes> q = maps::step(map, maps::Point<Lanes>{x, y});
+        x = q.x;
+        y = q.y;
+    } else {
+        x = maps::step(map, x);
     }
-    HWY_INLINE void stepTangent(V& x, V& y, V& vx, V& vy) const
-    {
-        const V dxdy = hn::Sub(hn::Sub(hn::Mul(mu1, hn::Sub(one, y)), hn::Mul(y, mu1)), eps1);
-        const V dydx = hn::Sub(hn::Sub(hn::Mul(mu2, hn::Sub(one, x)), hn::Mul(x, mu2)), eps2);
-        const V nvx = hn::Add(hn::Mul(eps1, vx), hn::Mul(dxdy, vy));
-        vy = hn::Add(hn::Mul(dydx, vx), hn::Mul(eps2, vy));
-        vx = nvx;
-        step(x, y);
+}
+template <class M>
+HWY_INLINE void advanceWithTangent(const M& map, Lanes& x, Lanes& y, Lanes& vx, Lanes& vy)
+{
+    if constexpr (M::dimension == 2) {
+        maps::Point<Lanes> q{x, y}, v{vx, vy};
+        maps::stepWithTangent(map, q, v);
+        x = q.x;
+        y = q.y;
+        vx = v.x;
+        vy = v.y;
+    } else {
+        maps::stepWithTangent(map, x, vx);
     }
-};
-
-template <> struct Step<MapKind::Affine> {
-    static constexpr bool plane = true;
-    V a11, a12, a21, a22, b1, b2;
-    explicit Step(const V* p) : a11(p[0]), a12(p[1]), a21(p[2]), a22(p[3]), b1(p[4]), b2(p[5]) {}
-    HWY_INLINE void step(V& x, V& y) const
-    {
-        const V nx = hn::Add(hn::Add(hn::Mul(y, a12), hn::Mul(x, a11)), b1);
-        y = hn::Add(hn::Add(hn::Mul(y, a22), hn::Mul(x, a21)), b2);
-        x = nx;
-    }
-    HWY_INLINE void stepTangent(V& x, V& y, V& vx, V& vy) const
-    {
-        const V nvx = hn::Add(hn::Mul(a11, vx), hn::Mul(a12, vy));
-        vy = hn::Add(hn::Mul(a21, vx), hn::Mul(a22, vy));
-        vx = nvx;
-        step(x, y);
-    }
-};
+}
 
 // Lanes whose tangent strays (explorekernels.h's `strays` and `straysPlane`, lane by
 // lane): its modulus beyond 2^±256, the tangent finite and not zero.
@@ -163,23 +161,23 @@ HWY_INLINE Mk StraysPlane(const V vx, const V vy)
 // several vectors side by side would not.
 template <MapKind K, bool withTangent> bool ColumnsOf(const ColumnBlock& b)
 {
-    using S = Step<K>;
     const D d;
     const DI di;
     HWY_ALIGN double values[lanes];
     for (int k = 0; k < lanes; ++k)
         values[k] = k < b.count ? b.values[k] : std::numeric_limits<double>::quiet_NaN();
-    V p[maxParameters];
+    Lanes p[maxParameters];
     for (int i = 0; i < maxParameters; ++i)
-        p[i] = hn::Set(d, b.parameters[i]);
+        p[i] = Lanes(b.parameters[i]);
     p[b.swept] = hn::Load(d, values);
-    const S map(p);
+    const auto map = mapOnLanes<K>(p);
+    constexpr bool plane = decltype(map)::dimension == 2;
 
-    V x = hn::Set(d, b.x0), y = hn::Set(d, b.y0);
+    Lanes x(b.x0), y(b.y0);
     for (qint64 left = b.transient; left > 0;) {
         const qint64 n = std::min(left, stopEvery);
         for (qint64 s = 0; s < n; ++s)
-            map.step(x, y);
+            advance(map, x, y);
         left -= n;
         if (left > 0 && b.stop->load(std::memory_order_relaxed))
             return false;
@@ -191,11 +189,11 @@ template <MapKind K, bool withTangent> bool ColumnsOf(const ColumnBlock& b)
     const V rows = hn::Set(d, double(b.rows));
     const auto stride = hn::Set(di, lanes);
     const auto column = hn::Iota(di, 0);
-    V vx = hn::Set(d, S::plane ? tangentX0 : 1.0), vy = hn::Set(d, tangentY0);
+    Lanes vx(plane ? tangentX0 : 1.0), vy(tangentY0);
     std::int64_t growth[lanes] = {};
     HWY_ALIGN std::int32_t index[lanes];
     HWY_ALIGN double tx[lanes], ty[lanes];
-    const bool plotY = S::plane && b.coordinate == 1;
+    const bool plotY = plane && b.coordinate == 1;
     std::uint32_t* const hits = b.hits;
 
     // The counters back to zero however the block ends; when it ran to its end, the
@@ -223,13 +221,13 @@ template <MapKind K, bool withTangent> bool ColumnsOf(const ColumnBlock& b)
         const qint64 n = std::min(left, stopEvery);
         for (qint64 s = 0; s < n; ++s) {
             if constexpr (withTangent) {
-                map.stepTangent(x, y, vx, vy);
-                const Mk strays = S::plane ? StraysPlane(vx, vy) : Strays(vx);
+                advanceWithTangent(map, x, y, vx, vy);
+                const Mk strays = plane ? StraysPlane(vx.get(), vy.get()) : Strays(vx.get());
                 if (HWY_UNLIKELY(!hn::AllFalse(d, strays))) {
-                    hn::Store(vx, d, tx);
-                    hn::Store(vy, d, ty);
+                    hn::Store(vx.get(), d, tx);
+                    hn::Store(vy.get(), d, ty);
                     for (int k = 0; k < lanes; ++k) {
-                        if constexpr (S::plane)
+                        if constexpr (plane)
                             bringBackPlane(tx[k], ty[k], growth[k]);
                         else
                             bringBack(tx[k], growth[k]);
@@ -238,13 +236,13 @@ template <MapKind K, bool withTangent> bool ColumnsOf(const ColumnBlock& b)
                     vy = hn::Load(d, ty);
                 }
             } else {
-                map.step(x, y);
+                advance(map, x, y);
             }
-            const V v = plotY ? y : x;
+            const V v = plotY ? y.get() : x.get();
             const V t = hn::Mul(hn::Sub(top, v), scale);
             Mk in = hn::And(hn::Ge(t, zero), hn::Lt(t, rows));
-            if constexpr (S::plane)
-                in = hn::And(in, hn::IsFinite(plotY ? x : y));
+            if constexpr (plane)
+                in = hn::And(in, hn::IsFinite(plotY ? x.get() : y.get()));
             const auto row = hn::DemoteTo(di, hn::IfThenElse(in, t, rows));
             hn::Store(hn::Add(hn::Mul(row, stride), column), di, index);
             for (int k = 0; k < lanes; ++k)
@@ -260,16 +258,16 @@ template <MapKind K, bool withTangent> bool ColumnsOf(const ColumnBlock& b)
 
     if (b.exponents) {
         HWY_ALIGN double px[lanes], py[lanes];
-        hn::Store(x, d, px);
-        hn::Store(y, d, py);
-        hn::Store(vx, d, tx);
-        hn::Store(vy, d, ty);
+        hn::Store(x.get(), d, px);
+        hn::Store(y.get(), d, py);
+        hn::Store(vx.get(), d, tx);
+        hn::Store(vy.get(), d, ty);
         for (int k = 0; k < b.count; ++k) {
             // An orbit that left the numbers stays out of them: its last point tells.
-            const bool finite = std::isfinite(px[k]) && (!S::plane || std::isfinite(py[k]));
-            b.exponents[k] = !finite    ? std::nan("")
-                             : S::plane ? exponentOfPlane(tx[k], ty[k], growth[k], b.dots)
-                                        : exponentOf(tx[k], growth[k], b.dots);
+            const bool finite = std::isfinite(px[k]) && (!plane || std::isfinite(py[k]));
+            b.exponents[k] = !finite ? std::nan("")
+                             : plane ? exponentOfPlane(tx[k], ty[k], growth[k], b.dots)
+                                     : exponentOf(tx[k], growth[k], b.dots);
         }
     }
     return true;
@@ -306,13 +304,12 @@ HWY_INLINE Mk Outside(const V x, const V y, const V limit)
 // was seen outside, and the block ends when every lane is.
 template <MapKind K, bool testBeforeStep> bool EscapeRowOf(const EscapeRow& r)
 {
-    using S = Step<K>;
-    static_assert(S::plane);
     const D d;
-    V p[maxParameters];
+    Lanes p[maxParameters];
     for (int i = 0; i < maxParameters; ++i)
-        p[i] = hn::Set(d, r.parameters[i]);
-    const S map(p);
+        p[i] = Lanes(r.parameters[i]);
+    const auto map = mapOnLanes<K>(p);
+    static_assert(decltype(map)::dimension == 2);
     const V limit = hn::Set(d, r.limit);
     HWY_ALIGN double xs[width];
     HWY_ALIGN double at[width];
@@ -320,11 +317,12 @@ template <MapKind K, bool testBeforeStep> bool EscapeRowOf(const EscapeRow& r)
         const int n = std::min(width, r.count - i0);
         for (int k = 0; k < width; ++k)
             xs[k] = k < n ? r.xs[i0 + k] : 0.0;
-        V x[side], y[side], escaped[side];
+        Lanes x[side], y[side];
+        V escaped[side];
         Mk active[side];
         for (int u = 0; u < side; ++u) {
             x[u] = hn::Load(d, xs + u * lanes);
-            y[u] = hn::Set(d, r.y);
+            y[u] = Lanes(r.y);
             escaped[u] = hn::Zero(d);
             active[u] = hn::FirstN(d, size_t(std::clamp(n - u * lanes, 0, lanes)));
         }
@@ -332,9 +330,10 @@ template <MapKind K, bool testBeforeStep> bool EscapeRowOf(const EscapeRow& r)
             const V step = hn::Set(d, double(round + 1));
             bool any = false;
             for (int u = 0; u < side; ++u) {
-                V nx = x[u], ny = y[u];
-                map.step(nx, ny);
-                const Mk out = testBeforeStep ? Outside(x[u], y[u], limit) : Outside(nx, ny, limit);
+                Lanes nx = x[u], ny = y[u];
+                advance(map, nx, ny);
+                const Mk out = testBeforeStep ? Outside(x[u].get(), y[u].get(), limit)
+                                              : Outside(nx.get(), ny.get(), limit);
                 const Mk seen = hn::And(out, active[u]);
                 escaped[u] = hn::IfThenElse(seen, step, escaped[u]);
                 active[u] = hn::AndNot(seen, active[u]);

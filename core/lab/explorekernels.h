@@ -3,12 +3,15 @@
 // The inside of the exploring computations (explore.h): the vector kernels compiled for
 // each vector unit (explorekernels.cpp, one copy per unit, the best chosen when the
 // program runs), what they are handed, and the arithmetic that the kernels and the scalar
-// definitions share, so that both round alike. The tests and the benchmark also reach the
-// kernels of every unit through here, and run the pictures on a given number of threads.
+// definitions share, so that both round alike: each map's step and the tangent it
+// carries are the one definition of maps/maps.h and maps/dual.h, which the kernels run
+// on vectors and the scalar definitions on doubles. The tests and the benchmark also
+// reach the kernels of every unit through here, and run the pictures on a given number
+// of threads.
 
 #include "explore.h"
 
-#include "maps/maps.h"
+#include "maps/dual.h"
 
 #include <QString>
 
@@ -157,36 +160,6 @@ inline double exponentOfPlane(double vx, double vy, std::int64_t scale, qint64 s
     if (vx == 0.0 && vy == 0.0)
         return -std::numeric_limits<double>::infinity();
     return (std::log(std::hypot(vx, vy)) + double(scale) * 0.69314718055994530942) / double(steps);
-}
-
-// The derivative of a map of the line at x, in the order of operations of its step as
-// the chain rule takes it apart: (x a)(1 - x) gives a (1 - x) - x a.
-inline double slope(const maps::Logistic& p, double x) { return p.a * (1.0 - x) - x * p.a; }
-inline double slope(const maps::Linear& p, double) { return p.a; }
-
-// The Jacobian of a map of the plane at q applied to the tangent v.
-inline maps::Point<double> tangent(const maps::Quadratic& p, maps::Point<double> q,
-                                   maps::Point<double> v)
-{
-    return {p.a * v.x + v.y, (q.x + q.x) * v.x};
-}
-inline maps::Point<double> tangent(const maps::CoupledLogistic& p, maps::Point<double> q,
-                                   maps::Point<double> v)
-{
-    const double dxdy = (p.mu1 * (1.0 - q.y) - q.y * p.mu1) - p.eps1;
-    const double dydx = (p.mu2 * (1.0 - q.x) - q.x * p.mu2) - p.eps2;
-    return {p.eps1 * v.x + dxdy * v.y, dydx * v.x + p.eps2 * v.y};
-}
-inline maps::Point<double> tangent(const maps::Affine& p, maps::Point<double>,
-                                   maps::Point<double> v)
-{
-    return {p.a11 * v.x + p.a12 * v.y, p.a21 * v.x + p.a22 * v.y};
-}
-inline maps::Point<double> tangent(const maps::Rotation& p, maps::Point<double>,
-                                   maps::Point<double> v)
-{
-    const double c = std::cos(p.teta), s = std::sin(p.teta);
-    return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
 
 } // namespace lab::kernels

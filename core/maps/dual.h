@@ -1,104 +1,33 @@
 #pragma once
 
-// Forward-mode dual numbers: a value with its gradient with respect to N variables.
+// Forward-mode dual numbers: a value with its derivatives with respect to N variables.
 // A map's step instantiated on them gives, beside the new point, the derivative of a
 // line map (N = 1) or the Jacobian of a plane map (N = 2), exactly by the chain rule;
 // stepping a dual point k times gives the derivative of the k-th iterate. The value
-// part is computed by the same operations in the same order as in double, so it rounds
-// exactly as the map in double does.
+// part is computed by the same operations in the same order as in its own number type,
+// so it rounds exactly as the map does there.
+//
+// The value and the derivatives take any number type with the arithmetic the maps use:
+// double, or the vectors of the exploring kernels (one orbit to a lane). A derivative
+// may also be an exact constant that its type alone tells, Zero, One or MinusOne: the
+// variables of one step are seeded so (x has the derivatives 1 and 0, y 0 and 1), and
+// the arithmetic with these constants is done when compiling (0 a is 0, 1 a is a,
+// a + 0 is a), so that the Jacobian of a step costs only the operations of its entries
+// that depend on the point, in the order the chain rule gives them. These constants
+// differ from the doubles 0 and 1 only where a double would round to a zero of the
+// other sign or make a NaN (0 times an infinity); the iterates, whose derivatives are
+// all numbers after one step, seed the variables with doubles.
 
 #include "maps.h"
 
 #include <array>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 namespace maps {
 
-template <int N> struct Dual {
-    double v = 0.0;            // the value
-    std::array<double, N> d{}; // its partial derivatives
-
-    constexpr Dual() = default;
-    // A constant: every derivative 0.
-    constexpr Dual(double value) : v(value) {}
-
-    // The i-th variable at `value`: its own derivative 1, the others 0.
-    static constexpr Dual variable(double value, int i)
-    {
-        Dual r(value);
-        r.d[i] = 1.0;
-        return r;
-    }
-
-    friend constexpr Dual operator+(const Dual& a, const Dual& b)
-    {
-        Dual r(a.v + b.v);
-        for (int i = 0; i < N; ++i)
-            r.d[i] = a.d[i] + b.d[i];
-        return r;
-    }
-    friend constexpr Dual operator-(const Dual& a, const Dual& b)
-    {
-        Dual r(a.v - b.v);
-        for (int i = 0; i < N; ++i)
-            r.d[i] = a.d[i] - b.d[i];
-        return r;
-    }
-    friend constexpr Dual operator*(const Dual& a, const Dual& b)
-    {
-        Dual r(a.v * b.v);
-        for (int i = 0; i < N; ++i)
-            r.d[i] = a.d[i] * b.v + a.v * b.d[i];
-        return r;
-    }
-    friend constexpr Dual operator-(const Dual& a)
-    {
-        Dual r(-a.v);
-        for (int i = 0; i < N; ++i)
-            r.d[i] = -a.d[i];
-        return r;
-    }
-
-    // With a constant on either side, no derivative of the constant is carried.
-    friend constexpr Dual operator+(const Dual& a, double c)
-    {
-        Dual r = a;
-        r.v = a.v + c;
-        return r;
-    }
-    friend constexpr Dual operator+(double c, const Dual& a)
-    {
-        Dual r = a;
-        r.v = c + a.v;
-        return r;
-    }
-    friend constexpr Dual operator-(const Dual& a, double c)
-    {
-        Dual r = a;
-        r.v = a.v - c;
-        return r;
-    }
-    friend constexpr Dual operator-(double c, const Dual& a)
-    {
-        Dual r(c - a.v);
-        for (int i = 0; i < N; ++i)
-            r.d[i] = -a.d[i];
-        return r;
-    }
-    friend constexpr Dual operator*(const Dual& a, double c)
-    {
-        Dual r(a.v * c);
-        for (int i = 0; i < N; ++i)
-            r.d[i] = a.d[i] * c;
-        return r;
-    }
-    friend constexpr Dual operator*(double c, const Dual& a)
-    {
-        Dual r(c * a.v);
-        for (int i = 0; i < N; ++i)
-            r.d[i] = c * a.d[i];
-        return r;
-    }
-};
+#include "dual-inl.h" // IWYU pragma: export
 
 // A 2 x 2 matrix, row by row: m[i][j] is the derivative of component i by variable j.
 using Matrix2 = std::array<std::array<double, 2>, 2>;
@@ -111,9 +40,12 @@ struct PlaneStep {
 
 template <PlaneMap M> PlaneStep stepWithJacobian(const M& map, Point<double> p)
 {
-    const Point<Dual<2>> r =
-        step(map, Point<Dual<2>>{Dual<2>::variable(p.x, 0), Dual<2>::variable(p.y, 1)});
-    return {{r.x.v, r.y.v}, {{{r.x.d[0], r.x.d[1]}, {r.y.d[0], r.y.d[1]}}}};
+    using derivative::as;
+    const auto r = step(map, variables(p));
+    const auto& [j00, j01] = r.x.d;
+    const auto& [j10, j11] = r.y.d;
+    return {{r.x.v, r.y.v},
+            {{{as<double>(j00), as<double>(j01)}, {as<double>(j10), as<double>(j11)}}}};
 }
 
 // The new value of a line map with the derivative of the step there.
@@ -124,26 +56,29 @@ struct LineStep {
 
 template <LineMap M> LineStep stepWithDerivative(const M& map, double x)
 {
-    const Dual<1> r = step(map, Dual<1>::variable(x, 0));
-    return {r.v, r.d[0]};
+    const auto r = step(map, variable(x));
+    return {r.v, derivative::as<double>(std::get<0>(r.d))};
 }
 
 // The k-th iterate from p with its Jacobian (the identity for k = 0): the point
 // f^k(p) and the Jacobian of f^k at p, the product of the steps' Jacobians.
 template <PlaneMap M> PlaneStep iterateWithJacobian(const M& map, Point<double> p, int k)
 {
-    Point<Dual<2>> q{Dual<2>::variable(p.x, 0), Dual<2>::variable(p.y, 1)};
+    using D = Dual<double, double, double>;
+    Point<D> q{{p.x, {1.0, 0.0}}, {p.y, {0.0, 1.0}}};
     for (int i = 0; i < k; ++i)
         q = step(map, q);
-    return {{q.x.v, q.y.v}, {{{q.x.d[0], q.x.d[1]}, {q.y.d[0], q.y.d[1]}}}};
+    const auto& [j00, j01] = q.x.d;
+    const auto& [j10, j11] = q.y.d;
+    return {{q.x.v, q.y.v}, {{{j00, j01}, {j10, j11}}}};
 }
 
 template <LineMap M> LineStep iterateWithDerivative(const M& map, double x, int k)
 {
-    Dual<1> q = Dual<1>::variable(x, 0);
+    Dual<double, double> q{x, {1.0}};
     for (int i = 0; i < k; ++i)
         q = step(map, q);
-    return {q.v, q.d[0]};
+    return {q.v, std::get<0>(q.d)};
 }
 
 } // namespace maps

@@ -478,9 +478,10 @@ private slots:
         }
     }
 
-    // The derivatives the exponents carry are those of the dual numbers (maps/dual.h),
-    // to the last bit: the slope of each map of the line, and the Jacobian of each map
-    // of the plane applied to the unit vectors.
+    // The derivatives the exponents carry (maps::stepWithTangent, whose variables are seeded
+    // with exact constants) are those of the dual numbers seeded with the doubles 1 and 0,
+    // to the last bit: the slope of each map of the line, and the Jacobian of each map of
+    // the plane applied to the unit vectors; and the point they carry is the map's step.
     void derivativesAsDualNumbers_data()
     {
         QTest::addColumn<double>("x");
@@ -493,16 +494,22 @@ private slots:
     {
         QFETCH(double, x);
         QFETCH(double, y);
-        const maps::Logistic logistic{3.7};
-        const maps::Linear linear{-1.3};
-        QCOMPARE(lab::kernels::slope(logistic, x),
-                 maps::stepWithDerivative(logistic, x).derivative);
-        QCOMPARE(lab::kernels::slope(linear, x), maps::stepWithDerivative(linear, x).derivative);
+        const auto slope = [&](const auto& map) {
+            double at = x, m = 1.0;
+            maps::stepWithTangent(map, at, m);
+            const maps::LineStep one = maps::iterateWithDerivative(map, x, 1);
+            return at == one.x && m == one.derivative;
+        };
+        QVERIFY(slope(maps::Logistic{3.7}));
+        QVERIFY(slope(maps::Linear{-1.3}));
         const auto check = [&](const auto& map) {
-            const maps::Matrix2 j = maps::stepWithJacobian(map, {x, y}).jacobian;
-            const maps::Point<double> c0 = lab::kernels::tangent(map, {x, y}, {1, 0});
-            const maps::Point<double> c1 = lab::kernels::tangent(map, {x, y}, {0, 1});
-            return c0.x == j[0][0] && c0.y == j[1][0] && c1.x == j[0][1] && c1.y == j[1][1];
+            const maps::PlaneStep one = maps::iterateWithJacobian(map, {x, y}, 1);
+            const maps::Matrix2& j = one.jacobian;
+            maps::Point<double> p0{x, y}, p1{x, y}, c0{1, 0}, c1{0, 1};
+            maps::stepWithTangent(map, p0, c0);
+            maps::stepWithTangent(map, p1, c1);
+            return c0.x == j[0][0] && c0.y == j[1][0] && c1.x == j[0][1] && c1.y == j[1][1] &&
+                   p0.x == one.point.x && p0.y == one.point.y;
         };
         QVERIFY(check(maps::Quadratic{-0.1, -1.7}));
         QVERIFY(check(maps::CoupledLogistic{2.929, 3.1, 0.357, -0.2}));
