@@ -246,7 +246,7 @@ void Analisi::startCycles(const lab::Snapshot& snapshot, int maxPeriod)
         cicli_->setStatus(error);
         return;
     }
-    const lab::View view = snapshot.views.value(program_.plot.name());
+    const geometry::View view = snapshot.views.value(program_.plot.name());
     cicli_->setStatus(QStringLiteral("Calcolo in corso"));
     cyclesRunner_->start([map = *map, view, maxPeriod](lab::Control& control) {
         return QVariant::fromValue(lab::findCycles(map, view, maxPeriod, control));
