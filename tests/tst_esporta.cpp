@@ -53,20 +53,19 @@ Run run(const QString& program, const QString& script, const QStringList& extra 
         const QString& folder = {}, bool asNobody = false,
         const std::function<void()>& inChild = {})
 {
-    const testsupport::Run r = testsupport::runProgram(
-        programPaths().value(program),
-        {.script = script.toUtf8(),
-         .arguments = extra,
-         .folder = folder,
-         .inChild =
-             [asNobody, inChild] {
-                 if (inChild)
-                     inChild();
-                 if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 ||
-                                  ::setuid(nobody) != 0))
-                     ::_exit(99);
-             },
-         .seconds = 120});
+    testsupport::Launch launch;
+    launch.script = script.toUtf8();
+    launch.arguments = extra;
+    launch.folder = folder;
+    launch.inChild = [asNobody, inChild] {
+        if (inChild)
+            inChild();
+        if (asNobody &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(99);
+    };
+    launch.seconds = 120;
+    const testsupport::Run r = testsupport::runProgram(programPaths().value(program), launch);
     return {r.status, r.out.split('\n', Qt::SkipEmptyParts), r.err};
 }
 

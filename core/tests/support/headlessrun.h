@@ -64,7 +64,10 @@ inline Run runProgram(const QString& binary, const Launch& launch)
 
 inline Run runHeadless(const QString& binary, const QByteArray& script, const QString& locale)
 {
-    return runProgram(binary, {.script = script, .locale = locale});
+    Launch launch;
+    launch.script = script;
+    launch.locale = locale;
+    return runProgram(binary, launch);
 }
 
 // The locales a program's output is read under: the Italian it was made for, and one
