@@ -49,7 +49,7 @@ template <class M> void bare(const M& map, qint64 steps, maps::Point<double> fro
 }
 
 template <class M>
-void row(const char* name, const M& map, const lab::View& view, int period,
+void row(const char* name, const M& map, const geometry::View& view, int period,
          maps::Point<double> start, int runs)
 {
     lab::CycleReport report;

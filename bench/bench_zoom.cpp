@@ -77,7 +77,7 @@ void measure(const char* what, Driven& d, analisi::Esplorazione& window, const Q
     std::uniform_real_distribution<double> within(0.3, 0.7);
     std::vector<double> coarse, full;
     for (int k = 0; k < zooms; ++k) {
-        const labwindows::ViewRect v = w.view();
+        const geometry::View v = w.view();
         const double x = v.xmin + within(random) * (v.xmax - v.xmin);
         const double y = v.ymin + within(random) * (v.ymax - v.ymin);
         QElapsedTimer timer;
@@ -85,7 +85,7 @@ void measure(const char* what, Driven& d, analisi::Esplorazione& window, const Q
         d.run(QStringLiteral("wheel %1 %2 %3 %4")
                   .arg(name, QString::number(x, 'g', 17), QString::number(y, 'g', 17),
                        k % 2 ? QStringLiteral("-1") : QStringLiteral("1")));
-        const labwindows::ViewRect zoomed = w.view();
+        const geometry::View zoomed = w.view();
         const auto shown = [&] {
             const labwindows::PlotContent& c = plot.content();
             return !c.images.empty() && c.images.front().where == zoomed;

@@ -1,26 +1,51 @@
-# Fails when a file of a layer includes a header of a folder the layer must not depend
-# on, by any path. Each of the core's layers keeps its own dependencies: the display layer
-# builds without the explorers, the lab without the display layer and the explorers, the
-# lab's windows without any of them.
-#   cmake -DLAYER=<the layer's folder name> -DFOLDER=<its sources>
-#         -DFORBIDDEN=<folder names, separated by |> -P layer_includes.cmake
-# Only the folder's own files count: its tests and fixtures are not part of the library.
+# Fails when a file of a layer includes a header of the core that the layer may not use,
+# by any path. Each layer names what it may include (its allow-list): folders of the core
+# ("display") or single headers ("lab/snapshot.h"); every other header of the core is a
+# fault, whether reached from the core folder ("plane/x.h", "core/plane/x.h") or from the
+# layer's own folder ("../plane/x.h"). Headers outside the core (Qt's, the standard
+# library's) are the business of what the layer links, unless EXTERNAL narrows them too.
+#   cmake -DLAYER=<the layer's folder name> -DCORE=<the core folder>
+#         -DFOLDER=<its sources> | -DFILES=<its sources, separated by |>
+#         -DALLOWED=<folders and headers, separated by |>
+#         [-DEXTERNAL=<a regular expression every other header must match>]
+#         -P layer_includes.cmake
+# A layer's own folder is allowed only when ALLOWED names it. Only the sources given
+# count: a layer's tests and fixtures are not part of its library.
 
-foreach(required LAYER FOLDER FORBIDDEN)
+cmake_minimum_required(VERSION 3.25)
+
+foreach(required LAYER CORE ALLOWED)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "layer_includes.cmake: ${required} is missing")
     endif()
 endforeach()
-if(NOT IS_DIRECTORY "${FOLDER}")
-    message(FATAL_ERROR "no folder ${FOLDER}")
+if(DEFINED FILES)
+    string(REPLACE "|" ";" files "${FILES}")
+    set(where "${FILES}")
+elseif(DEFINED FOLDER)
+    if(NOT IS_DIRECTORY "${FOLDER}")
+        message(FATAL_ERROR "no folder ${FOLDER}")
+    endif()
+    file(GLOB files "${FOLDER}/*.h" "${FOLDER}/*.cpp")
+    set(where "${FOLDER}")
+else()
+    message(FATAL_ERROR "layer_includes.cmake: FOLDER or FILES is missing")
 endif()
-file(GLOB files "${FOLDER}/*.h" "${FOLDER}/*.cpp")
 if(NOT files)
-    message(FATAL_ERROR "no sources in ${FOLDER}")
+    message(FATAL_ERROR "no sources in ${where}")
 endif()
 list(SORT files)
+string(REPLACE "|" ";" allowed "${ALLOWED}")
 
-set(reach "(^|/)(${FORBIDDEN})/")
+# The core's folders: a header whose path starts with one of them is the core's.
+file(GLOB entries LIST_DIRECTORIES true RELATIVE "${CORE}" "${CORE}/*")
+set(folders "")
+foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY "${CORE}/${entry}")
+        list(APPEND folders "${entry}")
+    endif()
+endforeach()
+
 set(faults "")
 foreach(file IN LISTS files)
     file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include")
@@ -30,11 +55,30 @@ foreach(file IN LISTS files)
         endif()
         set(open "${CMAKE_MATCH_1}")
         set(header "${CMAKE_MATCH_2}")
-        # Where the header lands, seen from the layer's folder ("../plane/x.h") or from
-        # the core folder ("plane/x.h", "display/../plane/x.h", "core/plane/x.h").
-        cmake_path(SET resolved NORMALIZE "${LAYER}/${header}")
+        # Where the header lands: a quoted one first beside the file, as the compiler
+        # looks for it, then on the include paths, where it may name the core itself
+        # ("core/plane/x.h"); a quoted one found on neither is the layer's own.
+        cmake_path(SET beside NORMALIZE "${LAYER}/${header}")
         cmake_path(SET plain NORMALIZE "${header}")
-        if(resolved MATCHES "${reach}" OR plain MATCHES "${reach}")
+        string(REGEX REPLACE "^core/" "" plain "${plain}")
+        string(REGEX MATCH "^[^/]*" first "${plain}")
+        if(open STREQUAL "<" OR (NOT EXISTS "${CORE}/${beside}" AND first IN_LIST folders))
+            set(path "${plain}")
+        else()
+            set(path "${beside}")
+        endif()
+        string(REGEX MATCH "^[^/]*" first "${path}")
+        set(fine FALSE)
+        if(first IN_LIST folders AND NOT path STREQUAL first)
+            foreach(entry IN LISTS allowed)
+                if(path STREQUAL entry OR path MATCHES "^${entry}/")
+                    set(fine TRUE)
+                endif()
+            endforeach()
+        elseif(NOT DEFINED EXTERNAL OR path MATCHES "${EXTERNAL}")
+            set(fine TRUE)
+        endif()
+        if(NOT fine)
             cmake_path(GET file FILENAME name)
             if(open STREQUAL "<")
                 string(APPEND faults "\n  ${name} includes <${header}>")
@@ -46,6 +90,6 @@ foreach(file IN LISTS files)
 endforeach()
 
 if(faults)
-    message(FATAL_ERROR "${LAYER} includes headers of ${FORBIDDEN}:${faults}")
+    message(FATAL_ERROR "${LAYER} includes headers beyond ${ALLOWED}:${faults}")
 endif()
-message(STATUS "no file of ${FOLDER} includes a header of ${FORBIDDEN}")
+message(STATUS "every file of ${where} includes only ${ALLOWED}")

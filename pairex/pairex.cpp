@@ -10,7 +10,7 @@
 #include "display/conversions.h"
 #include "display/textfile.h"
 #include "explorer/rules.h"
-#include "explorer/snapshots.h"
+#include "snapshots/snapshots.h"
 #include "explorer/wiring.h"
 #include "plane/basins.h"
 

@@ -10,7 +10,7 @@
 #include "display/conversions.h"
 #include "explorer/colours.h"
 #include "explorer/rules.h"
-#include "explorer/snapshots.h"
+#include "snapshots/snapshots.h"
 #include "explorer/wiring.h"
 #include "line/iterates.h"
 
@@ -57,14 +57,14 @@ Parvola::Parvola(Runtime& runtime)
     // The bifurcation diagram opens on the classic sweep's ranges, as the snapshot holds
     // them.
     program.sweepView = [](const lab::Snapshot& s,
-                           const QString& parameter) -> std::optional<lab::View> {
+                           const QString& parameter) -> std::optional<geometry::View> {
         const QMap<QString, double>& v = s.settings;
         if (parameter != QLatin1String("a") || !v.contains(QStringLiteral("amin")) ||
             !v.contains(QStringLiteral("amax")) || !v.contains(QStringLiteral("bxmin")) ||
             !v.contains(QStringLiteral("bxmax")))
             return std::nullopt;
-        return lab::View{v.value(QStringLiteral("amin")), v.value(QStringLiteral("amax")),
-                         v.value(QStringLiteral("bxmin")), v.value(QStringLiteral("bxmax"))};
+        return geometry::View{v.value(QStringLiteral("amin")), v.value(QStringLiteral("amax")),
+                              v.value(QStringLiteral("bxmin")), v.value(QStringLiteral("bxmax"))};
     };
     menuAnalisi = std::make_unique<analisi::Analisi>(std::move(program));
 

@@ -2,7 +2,7 @@
 
 #include "display/conversions.h"
 #include "explorer/rules.h"
-#include "explorer/snapshots.h"
+#include "snapshots/snapshots.h"
 #include "explorer/wiring.h"
 
 namespace parvola {

@@ -5,7 +5,7 @@
 // order k and the count of vertex iterates, and the bifurcation sweep's settings by their
 // field names; the texts of the sweep's dialog, while it is open, as
 // "datidiagbif.<box>". Applied back as if the student had typed it (see
-// explorer/snapshots.h): the dialog's boxes while it is open; while it is closed its
+// snapshots/snapshots.h): the dialog's boxes while it is open; while it is closed its
 // settings are set as the dialog, opened, typed into and closed, would leave them.
 
 #include "parvola.h"

@@ -8,7 +8,7 @@
 
 #include "display/checked.h"
 #include "display/conversions.h"
-#include "explorer/snapshots.h"
+#include "snapshots/snapshots.h"
 
 #include <cmath>
 

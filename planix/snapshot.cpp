@@ -1,6 +1,6 @@
 #include "snapshot.h"
 
-#include "explorer/snapshots.h"
+#include "snapshots/snapshots.h"
 #include "explorer/wiring.h"
 
 namespace planix {

@@ -2,7 +2,7 @@
 
 // The snapshot of planix's panel (lab::Snapshot): taken as the boxes read now, with the
 // six coefficients by their classic names, and applied back as if the student had typed
-// it (see explorer/snapshots.h).
+// it (see snapshots/snapshots.h).
 
 #include "planix.h"
 

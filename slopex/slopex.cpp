@@ -9,7 +9,7 @@
 #include "display/checked.h"
 #include "display/conversions.h"
 #include "explorer/rules.h"
-#include "explorer/snapshots.h"
+#include "snapshots/snapshots.h"
 
 namespace slopex {
 

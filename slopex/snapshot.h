@@ -2,7 +2,7 @@
 
 // The snapshot of slopex's panel (lab::Snapshot): taken as the boxes read now, with the
 // parameter a, and applied back as if the student had typed it (see
-// explorer/snapshots.h); the time axis's left end `tmi` goes with the time window.
+// snapshots/snapshots.h); the time axis's left end `tmi` goes with the time window.
 
 #include "slopex.h"
 

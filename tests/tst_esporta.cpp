@@ -7,6 +7,8 @@
 // and from "Apri…"; a folder that refuses the write leaves the old file whole; a file
 // that exists is replaced only after a question.
 
+#include "headlessrun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,7 +17,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,35 +53,20 @@ Run run(const QString& program, const QString& script, const QStringList& extra 
         const QString& folder = {}, bool asNobody = false,
         const std::function<void()>& inChild = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C.UTF-8");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    if (!folder.isEmpty())
-        p.setWorkingDirectory(folder);
-    p.setChildProcessModifier([asNobody, inChild] {
+    testsupport::Launch launch;
+    launch.script = script.toUtf8();
+    launch.arguments = extra;
+    launch.folder = folder;
+    launch.inChild = [asNobody, inChild] {
         if (inChild)
             inChild();
         if (asNobody &&
             (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
             ::_exit(99);
-    });
-    p.start(programPaths().value(program), extra + QStringList{"--script", "-"});
-    Run r;
-    if (!p.waitForStarted())
-        return r;
-    p.write(script.toUtf8());
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    };
+    launch.seconds = 120;
+    const testsupport::Run r = testsupport::runProgram(programPaths().value(program), launch);
+    return {r.status, r.out.split('\n', Qt::SkipEmptyParts), r.err};
 }
 
 QStringList matching(const QStringList& lines, const QString& prefix)

@@ -78,7 +78,7 @@ int shapes(const QByteArray& svg)
 
 // A new view for an exploring window, a tenth narrower from the left: its computation
 // starts at once, coarse first.
-QString narrowed(const QString& window, const labwindows::ViewRect& view)
+QString narrowed(const QString& window, const geometry::View& view)
 {
     return QStringLiteral("set %1.vistaxmin %2\n")
         .arg(window, QString::number(view.xmin + view.width() / 10, 'g', 17));

@@ -24,7 +24,7 @@
 using testsupport::Locale;
 
 using Parameters = QMap<QString, double>;
-Q_DECLARE_METATYPE(lab::View)
+Q_DECLARE_METATYPE(geometry::View)
 
 namespace {
 
@@ -161,7 +161,7 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("script");        // the student's edits
         QTest::addColumn<Parameters>("parameters"); // their values, by hand
-        QTest::addColumn<lab::View>("view");
+        QTest::addColumn<geometry::View>("view");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QList<double>>("start");
 
@@ -171,18 +171,18 @@ private slots:
             << "set para12 0,25\nset parb2 -1,5\nset xmi -4\nset yma 8\nset xstart 1,5\n"
                "set ystart -2\nset tma 40\nclick next\nclick next"
             << P{{"a11", 0.5}, {"a12", 0.25}, {"a21", 1}, {"a22", 0.6}, {"b1", 0}, {"b2", -1.5}}
-            << lab::View{-4, 10, -10, 8} << "pianoxy" << QList<double>{1.5, -2};
+            << geometry::View{-4, 10, -10, 8} << "pianoxy" << QList<double>{1.5, -2};
         QTest::newRow("pairex")
             << "pairex"
             << "set para11 3,1\nset para22 -0,2\nset xma 1,2\nset xstart 0,3\nset Transitorio 4\n"
                "click next"
             << P{{"mu1", 3.1}, {"mu2", 3.1}, {"eps1", -0.2}, {"eps2", -0.2}}
-            << lab::View{0, 1.2, 0, 0.9} << "pianoxy" << QList<double>{0.3, 0.2};
+            << geometry::View{0, 1.2, 0, 0.9} << "pianoxy" << QList<double>{0.3, 0.2};
         const double varekDefaults[][2] = {{-0.1, -1.7}, {-0.3, -1.5}, {-1.2, -1.475}, {1, -0.59}};
-        const lab::View varekViews[] = {
+        const geometry::View varekViews[] = {
             {-2, 2, -2.2, 2}, {-2, 2, -2.5, 2.6}, {-2.1, 1.8, -2.3, 2.6}, {-1.8, 1.2, -1, 1.6}};
         for (int row = 0; row < 4; ++row) {
-            lab::View v = varekViews[row];
+            geometry::View v = varekViews[row];
             v.ymin = -1.25;
             QTest::newRow(varek::builds[row].title)
                 << varek::builds[row].title
@@ -195,16 +195,16 @@ private slots:
             << "set para 3,2\nset xstart 0,3\nset effev 2\nset Transitorio 5\nclick next\n"
                "click diagrammbiforcazione\nset datidiagbif.vamin 3,5\n"
                "set datidiagbif.vpuntifinito 200"
-            << P{{"a", 3.2}} << lab::View{0, 1, 0, 1} << "diagscala" << QList<double>{0.3};
+            << P{{"a", 3.2}} << geometry::View{0, 1, 0, 1} << "diagscala" << QList<double>{0.3};
         QTest::newRow("slopex") << "slopex"
                                 << "set para -0,5\nset xstart 3\nset tmi 5\nset ymi -4\nclick next"
-                                << P{{"a", -0.5}} << lab::View{-10, 10, -4, 10} << "diagscala"
+                                << P{{"a", -0.5}} << geometry::View{-10, 10, -4, 10} << "diagscala"
                                 << QList<double>{3};
         QTest::newRow("voltaro")
             << "voltaro"
             << "set TextX0 0,7\nset TextY0 -0,2\nset Textxmax 3\nset TextTrans 10\n"
                "set TextRett1X1 0,1\nset TextNITCER 4"
-            << P{{"teta", 0.78539}} << lab::View{-2, 3, -2, 2} << "Grafico"
+            << P{{"teta", 0.78539}} << geometry::View{-2, 3, -2, 2} << "Grafico"
             << QList<double>{0.7, -0.2};
     }
 
@@ -213,7 +213,7 @@ private slots:
         QFETCH(QString, program);
         QFETCH(QString, script);
         QFETCH(Parameters, parameters);
-        QFETCH(lab::View, view);
+        QFETCH(geometry::View, view);
         QFETCH(QString, window);
         QFETCH(QList<double>, start);
 

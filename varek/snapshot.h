@@ -2,7 +2,7 @@
 
 // The snapshot of a varek build's panel (lab::Snapshot): named after the build ("varek",
 // "varek1", ...), taken as the boxes read now, with a and b, and applied back as if the
-// student had typed it (see explorer/snapshots.h). A snapshot of another build is
+// student had typed it (see snapshots/snapshots.h). A snapshot of another build is
 // refused.
 
 #include "varek.h"

@@ -9,7 +9,7 @@
 #include "display/conversions.h"
 #include "display/palette.h"
 #include "explorer/rules.h"
-#include "explorer/snapshots.h"
+#include "snapshots/snapshots.h"
 #include "explorer/wiring.h"
 
 namespace varek {

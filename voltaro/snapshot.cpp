@@ -93,8 +93,8 @@ lab::Snapshot takeSnapshot(Voltaro& p)
     s.version = QStringLiteral(DYNLAB_VERSION);
     s.parameters.insert(QStringLiteral("teta"), st.teta);
     s.views.insert(p.grafico.name(),
-                   lab::View{read(c.Textxmin, st.xmin), read(c.Textxmax, st.xmax),
-                             read(c.Textymin, st.ymin), read(c.Textymax, st.ymax)});
+                   geometry::View{read(c.Textxmin, st.xmin), read(c.Textxmax, st.xmax),
+                                  read(c.Textymin, st.ymin), read(c.Textymax, st.ymax)});
     s.start = {read(c.TextX0, st.x0), read(c.TextY0, st.y0)};
     try {
         s.transient = display::val(c.TextTrans.text());
@@ -126,7 +126,7 @@ QString applySnapshot(Voltaro& p, const lab::Snapshot& s)
     if (s.program != program)
         return QStringLiteral("L'istantanea è di «%1», non di «%2»").arg(s.program, program);
     const PanelControls& c = p.panel;
-    const auto view = [&](double lab::View::*end) -> std::optional<double> {
+    const auto view = [&](double geometry::View::*end) -> std::optional<double> {
         if (const auto it = s.views.find(p.grafico.name()); it != s.views.end())
             return (*it).*end;
         return std::nullopt;
@@ -141,10 +141,14 @@ QString applySnapshot(Voltaro& p, const lab::Snapshot& s)
         std::optional<double> value;
     };
     std::vector<Entry> entries = {
-        {&c.Textamin, std::nullopt},           {&c.Textamax, std::nullopt},
-        {&c.Textbmin, std::nullopt},           {&c.Textbmax, std::nullopt},
-        {&c.Textxmin, view(&lab::View::xmin)}, {&c.Textxmax, view(&lab::View::xmax)},
-        {&c.Textymin, view(&lab::View::ymin)}, {&c.Textymax, view(&lab::View::ymax)},
+        {&c.Textamin, std::nullopt},
+        {&c.Textamax, std::nullopt},
+        {&c.Textbmin, std::nullopt},
+        {&c.Textbmax, std::nullopt},
+        {&c.Textxmin, view(&geometry::View::xmin)},
+        {&c.Textxmax, view(&geometry::View::xmax)},
+        {&c.Textymin, view(&geometry::View::ymin)},
+        {&c.Textymax, view(&geometry::View::ymax)},
     };
     for (const Setting& setting : settings)
         entries.push_back({&boxOf(p, setting), number(s.settings, QLatin1String(setting.name))});

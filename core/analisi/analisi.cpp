@@ -251,7 +251,7 @@ void Analisi::startCycles(const lab::Snapshot& snapshot, int maxPeriod)
         cyclesWindow_->setStatus(error);
         return;
     }
-    const lab::View view = snapshot.views.value(program_.plot.name());
+    const geometry::View view = snapshot.views.value(program_.plot.name());
     cyclesWindow_->setStatus(QStringLiteral("Calcolo in corso"));
     cyclesRunner_->start([map = *map, view, maxPeriod](lab::Control& control) {
         return QVariant::fromValue(lab::findCycles(map, view, maxPeriod, control));

@@ -73,7 +73,7 @@ struct Program {
     bool escapeTestBeforeStep = false;
     // The view the bifurcation diagram over `parameter` opens on where the program has a
     // sweep of its own (parvola's ranges); none elsewhere.
-    std::function<std::optional<lab::View>(const lab::Snapshot&, const QString& parameter)>
+    std::function<std::optional<geometry::View>(const lab::Snapshot&, const QString& parameter)>
         sweepView = {};
 };
 

@@ -33,11 +33,11 @@
 
 namespace analisi {
 
+using geometry::View;
 using labwindows::FinestraEsplora;
 using labwindows::ImageLayer;
 using labwindows::LineLayer;
 using labwindows::PlotContent;
-using labwindows::ViewRect;
 
 namespace {
 
@@ -60,9 +60,6 @@ std::optional<qint64> countIn(const QString& typed, qint64 low, qint64 high)
 // A copy of a string that shares no data with it, for a request handed to a pool thread.
 QString isolated(const QString& s) { return QString(s.constData(), s.size()); }
 
-ViewRect rectOf(const lab::View& v) { return {v.xmin, v.xmax, v.ymin, v.ymax}; }
-lab::View viewOf(const ViewRect& r) { return {r.xmin, r.xmax, r.ymin, r.ymax}; }
-
 // A range from two ends in either order; [-1, 1] where they make none.
 std::pair<double, double> range(double a, double b)
 {
@@ -73,7 +70,7 @@ std::pair<double, double> range(double a, double b)
 }
 
 // A plot's ranges as a view: each axis in order, [-1, 1] where it has none.
-ViewRect rangesOf(const lab::View& v)
+View rangesOf(const View& v)
 {
     const auto [xmin, xmax] = range(v.xmin, v.xmax);
     const auto [ymin, ymax] = range(v.ymin, v.ymax);
@@ -124,7 +121,7 @@ bool finite(const maps::Point<double>& p) { return std::isfinite(p.x) && std::is
 
 // A point for a line layer: one far beyond the view breaks the line instead, so that
 // the painter never meets huge coordinates.
-QPointF tame(double x, double y, const ViewRect& v)
+QPointF tame(double x, double y, const View& v)
 {
     const double far = 1000.0;
     if (std::isfinite(x) && std::isfinite(y) && std::fabs(x - v.xmin) < far * v.width() &&
@@ -201,7 +198,7 @@ Esplorazione::Esplorazione(const Program& program, const QString& name, const QS
                          progress_->setProgress(done, total);
                      });
     QObject::connect(w, &FinestraEsplora::viewChanged, w,
-                     [this](const ViewRect&) { event([&] { recompute(false); }); });
+                     [this](const View&) { event([&] { recompute(false); }); });
     QObject::connect(w, &FinestraEsplora::pictureSizeChanged, w,
                      [this](QSize) { event([&] { recompute(false); }); });
     QObject::connect(w, &FinestraEsplora::left, w,
@@ -259,7 +256,7 @@ void Esplorazione::recompute(bool force)
         stale_ = true;
         return;
     }
-    const ViewRect view = window_->view();
+    const View view = window_->view();
     const QSize size = window_->pictureSize();
     if (!force && !stale_ && view == jobView_ && size == jobSize_)
         return;
@@ -312,9 +309,9 @@ void Esplorazione::finished(quint64 job, const QVariant& result)
     }
 }
 
-std::optional<Esplorazione::Afresh> Esplorazione::afresh(QSize size)
+std::optional<Rendering> Esplorazione::afresh(QSize size)
 {
-    const ViewRect view = window_->view();
+    const View view = window_->view();
     if (!inputs_ || !view.isValid() || size.width() < 1 || size.height() < 1)
         return std::nullopt;
     QString error;
@@ -322,9 +319,9 @@ std::optional<Esplorazione::Afresh> Esplorazione::afresh(QSize size)
     if (!work)
         return std::nullopt;
     const QPointer<FinestraEsplora> alive(window_.get());
-    return Afresh{std::move(work->full), [this, alive](const QVariant& result) {
-                      return alive ? imageOf(result) : QImage();
-                  }};
+    return Rendering{std::move(work->full), [this, alive](const QVariant& result) {
+                         return alive ? imageOf(result) : QImage();
+                     }};
 }
 
 void Esplorazione::registerWork(lab::JobRunner& runner)
@@ -410,7 +407,7 @@ std::pair<double, double> Esplorazione::pixelSpanX(double x, int columns) const
     const int n = columns > 0 ? columns : jobSize_.width();
     if (n < 1 || !jobView_.isValid())
         return {x, x};
-    const lab::View view = viewOf(jobView_);
+    const View view = jobView_;
     const double centre = lab::columnCentre(view, n, lab::columnAt(view, n, x));
     const double half = 0.5 * (jobView_.width() / n);
     return {centre - half, centre + half};
@@ -421,7 +418,7 @@ std::pair<double, double> Esplorazione::pixelSpanY(double y, int rows) const
     const int n = rows > 0 ? rows : jobSize_.height();
     if (n < 1 || !jobView_.isValid())
         return {y, y};
-    const lab::View view = viewOf(jobView_);
+    const View view = jobView_;
     const double centre = lab::rowCentre(view, n, lab::rowAt(view, n, y));
     const double half = 0.5 * (jobView_.height() / n);
     return {centre - half, centre + half};
@@ -586,11 +583,11 @@ bool Biforcazioni::sameInputs(const lab::Snapshot& used, const lab::Snapshot& no
     return sameParameters(used.parameters, now.parameters, {parameter_});
 }
 
-labwindows::ViewRect Biforcazioni::defaultView(const lab::Snapshot& snapshot) const
+View Biforcazioni::defaultView(const lab::Snapshot& snapshot) const
 {
     if (program_.sweepView)
-        if (const std::optional<lab::View> v = program_.sweepView(snapshot, parameter_))
-            if (const ViewRect r = rectOf(*v); r.isValid())
+        if (const std::optional<View> v = program_.sweepView(snapshot, parameter_))
+            if (const View r = *v; r.isValid())
                 return r;
     double value = snapshot.parameters.value(parameter_);
     if (!std::isfinite(value))
@@ -601,7 +598,7 @@ labwindows::ViewRect Biforcazioni::defaultView(const lab::Snapshot& snapshot) co
     const double tidy = (xmax - xmin) * 1e-9;
     xmin = shortestWithin(xmin, xmin - tidy, xmin + tidy);
     xmax = shortestWithin(xmax, xmax - tidy, xmax + tidy);
-    const lab::View plot = snapshot.views.value(program_.plot.name());
+    const View plot = snapshot.views.value(program_.plot.name());
     const bool alongY = program_.planeMap && coordinate_ == 1;
     const auto [ymin, ymax] = alongY ? range(plot.ymin, plot.ymax) : range(plot.xmin, plot.xmax);
     return {xmin, xmax, ymin, ymax};
@@ -617,7 +614,7 @@ void Biforcazioni::chooseParameter(const QString& name)
     recompute(true);
 }
 
-lab::BifurcationRequest Biforcazioni::request(const lab::Snapshot& snapshot, const ViewRect& view,
+lab::BifurcationRequest Biforcazioni::request(const lab::Snapshot& snapshot, const View& view,
                                               QSize size) const
 {
     lab::BifurcationRequest r;
@@ -628,21 +625,20 @@ lab::BifurcationRequest Biforcazioni::request(const lab::Snapshot& snapshot, con
     r.start = {x0_, y0_};
     r.transient = transient_;
     r.dots = dots_;
-    r.view = viewOf(view);
+    r.view = view;
     // The periodic orbits of a map of the plane are looked for where the phase plane
     // shows, the plotted coordinate where the diagram does.
-    const ViewRect plane = rangesOf(snapshot.views.value(program_.plot.name()));
-    r.cycleView = coordinate_ == 0 ? lab::View{view.ymin, view.ymax, plane.ymin, plane.ymax}
-                                   : lab::View{plane.xmin, plane.xmax, view.ymin, view.ymax};
+    const View plane = rangesOf(snapshot.views.value(program_.plot.name()));
+    r.cycleView = coordinate_ == 0 ? View{view.ymin, view.ymax, plane.ymin, plane.ymax}
+                                   : View{plane.xmin, plane.xmax, view.ymin, view.ymax};
     r.columns = size.width();
     r.rows = size.height();
     r.exponents = true;
     return r;
 }
 
-std::optional<Esplorazione::Passes> Biforcazioni::passes(const lab::Snapshot& snapshot,
-                                                         const ViewRect& view, QSize size,
-                                                         QString* error)
+std::optional<Esplorazione::Passes>
+Biforcazioni::passes(const lab::Snapshot& snapshot, const View& view, QSize size, QString* error)
 {
     if (!lab::mapOf(snapshot, error))
         return std::nullopt;
@@ -663,7 +659,7 @@ std::optional<Esplorazione::Passes> Biforcazioni::passes(const lab::Snapshot& sn
 void Biforcazioni::show(const QVariant& result, bool)
 {
     lab::BifurcationPicture picture = result.value<lab::BifurcationPicture>();
-    const ViewRect& view = jobView();
+    const View& view = jobView();
     window_->setPicture({ImageLayer{bifurcationImage(picture), view}});
     const ExponentStrip strip = exponentStrip(picture.exponents, stripRows);
     LineLayer zero;
@@ -712,9 +708,9 @@ void Biforcazioni::hovered(double x, double)
     if (window_->collegato())
         window_->setLinked(linkedAt(p));
     QString status = QStringLiteral("%1 = %2").arg(parameter_, text(p));
-    const ViewRect& v = jobView();
+    const View& v = jobView();
     if (shown_.columns > 0 && !shown_.exponents.empty() && v.isValid()) {
-        const std::size_t column = std::size_t(lab::columnAt(viewOf(v), shown_.columns, x));
+        const std::size_t column = std::size_t(lab::columnAt(v, shown_.columns, x));
         if (column < shown_.exponents.size()) {
             const double e = shown_.exponents[column];
             if (std::isfinite(e))
@@ -744,7 +740,7 @@ PlotContent Biforcazioni::linkedAt(double p) const
     if (!base)
         return content;
     const lab::AnyMap map = withParameter(*base, parameter_, p);
-    const ViewRect view = rangesOf(inputs_->views.value(program_.plot.name()));
+    const View view = rangesOf(inputs_->views.value(program_.plot.name()));
     content.view = view;
     // The transient of the diagram's columns, as far as the GUI thread can afford.
     const qint64 transient = std::min(transient_, linkedTransientLimit);
@@ -904,8 +900,8 @@ bool Bacino::sameInputs(const lab::Snapshot& used, const lab::Snapshot& now) con
     return sameParameters(used.parameters, now.parameters);
 }
 
-std::optional<Esplorazione::Passes> Bacino::passes(const lab::Snapshot& snapshot,
-                                                   const ViewRect& view, QSize size, QString* error)
+std::optional<Esplorazione::Passes> Bacino::passes(const lab::Snapshot& snapshot, const View& view,
+                                                   QSize size, QString* error)
 {
     const std::optional<lab::AnyMap> map = lab::mapOf(snapshot, error);
     if (!map)
@@ -917,7 +913,7 @@ std::optional<Esplorazione::Passes> Bacino::passes(const lab::Snapshot& snapshot
     const auto request = [&](QSize s) {
         lab::EscapeRequest r;
         r.map = *map;
-        r.view = viewOf(view);
+        r.view = view;
         r.columns = s.width();
         r.rows = s.height();
         r.maxSteps = maxSteps_;
@@ -964,7 +960,7 @@ QString Bacino::doneStatus() const
 
 void Bacino::hovered(double x, double y)
 {
-    const ViewRect& v = jobView();
+    const View& v = jobView();
     const QSize size = jobSize();
     if (!inputs_ || !v.isValid() || size.width() < 1 || size.height() < 1 || !std::isfinite(x) ||
         !std::isfinite(y))
@@ -1013,7 +1009,7 @@ void Bacino::hovered(double x, double y)
     // its escape step.
     if (shown_.columns < 1 || shown_.rows < 1)
         return;
-    const lab::View view = viewOf(v);
+    const View view = v;
     const int i = lab::columnAt(view, shown_.columns, x);
     const int j = lab::rowAt(view, shown_.rows, y);
     const std::size_t at = std::size_t(j) * std::size_t(shown_.columns) + std::size_t(i);
@@ -1062,8 +1058,8 @@ bool Ritratto::sameInputs(const lab::Snapshot& used, const lab::Snapshot& now) c
            same(transientSteps(used), transientSteps(now));
 }
 
-std::optional<Esplorazione::Passes>
-Ritratto::passes(const lab::Snapshot& snapshot, const ViewRect& view, QSize size, QString* error)
+std::optional<Esplorazione::Passes> Ritratto::passes(const lab::Snapshot& snapshot,
+                                                     const View& view, QSize size, QString* error)
 {
     const std::optional<lab::AnyMap> map = lab::mapOf(snapshot, error);
     if (!map)
@@ -1082,7 +1078,7 @@ Ritratto::passes(const lab::Snapshot& snapshot, const ViewRect& view, QSize size
         r.start = {snapshot.start.value(0), snapshot.start.value(1)};
         r.transient = qint64(transient);
         r.steps = steps;
-        r.view = viewOf(view);
+        r.view = view;
         r.columns = size.width();
         r.rows = size.height();
         return
@@ -1115,7 +1111,7 @@ QImage Ritratto::imageOf(const QVariant& result) const
 // beneath its dots: where the points (x, f(x)) lie and where the fixed points are.
 QImage Ritratto::withStaircase(const QImage& dots, const lab::AnyMap& map) const
 {
-    const ViewRect& v = jobView();
+    const View& v = jobView();
     const int columns = dots.width(), rows = dots.height();
     QImage out(dots.size(), QImage::Format_RGB32);
     out.fill(Qt::white);
@@ -1126,7 +1122,7 @@ QImage Ritratto::withStaircase(const QImage& dots, const lab::AnyMap& map) const
         const auto drawCurve = [&](auto&& f) {
             std::optional<QPointF> last;
             for (int i = 0; i < columns; ++i) {
-                const double x = lab::columnCentre(viewOf(v), columns, i);
+                const double x = lab::columnCentre(v, columns, i);
                 const double r = row(f(x));
                 if (!(std::fabs(r) < 10.0 * rows)) {
                     last.reset();

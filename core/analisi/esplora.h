@@ -14,6 +14,7 @@
 // the program: they enter through the runtime, so that an error shows the error box.
 
 #include "analisi.h"
+#include "rendering.h"
 
 #include "lab/explore.h"
 #include "labwindows/finestraesplora.h"
@@ -78,16 +79,11 @@ public:
     // The snapshot the picture is computed from; none before the window first opened.
     const std::optional<lab::Snapshot>& inputs() const { return inputs_; }
     // The view of the picture shown or being computed.
-    const labwindows::ViewRect& shownView() const { return jobView_; }
+    const geometry::View& shownView() const { return jobView_; }
     // The full picture of the view shown now computed afresh at `size` pixels, as the
-    // window draws it: a picture larger than the window's, for a file. `work` computes
-    // on any thread from values of its own; `picture` makes the picture of its result
-    // on the GUI thread. None when it cannot be computed.
-    struct Afresh {
-        std::function<QVariant(lab::Control&)> work;
-        std::function<QImage(const QVariant&)> picture;
-    };
-    std::optional<Afresh> afresh(QSize size);
+    // window draws it: a picture larger than the window's, for a file. None when it
+    // cannot be computed.
+    std::optional<Rendering> afresh(QSize size);
     // The progress of the picture shown: see PictureProgress.
     PictureProgress& progress() const { return *progress_; }
 
@@ -108,9 +104,8 @@ protected:
     virtual bool sameInputs(const lab::Snapshot& used, const lab::Snapshot& now) const = 0;
     // The passes that compute `view` at `size` pixels from `snapshot`; none, with the
     // reason in `error`, when it cannot be computed.
-    virtual std::optional<Passes> passes(const lab::Snapshot& snapshot,
-                                         const labwindows::ViewRect& view, QSize size,
-                                         QString* error) = 0;
+    virtual std::optional<Passes> passes(const lab::Snapshot& snapshot, const geometry::View& view,
+                                         QSize size, QString* error) = 0;
     // A pass's result for the view `jobView()`.
     virtual void show(const QVariant& result, bool full) = 0;
     // The status once the full picture is shown.
@@ -130,7 +125,7 @@ protected:
     // progress.
     void recompute(bool force);
     // The view and size of the computation in progress or shown.
-    const labwindows::ViewRect& jobView() const { return jobView_; }
+    const geometry::View& jobView() const { return jobView_; }
     QSize jobSize() const { return jobSize_; }
     // Work that `wait` waits for and the end of the program cancels.
     void registerWork(lab::JobRunner& runner);
@@ -171,7 +166,7 @@ private:
     QString idleStatus_;
     quint64 coarseJob_ = 0, fullJob_ = 0;
     Work pendingFull_;
-    labwindows::ViewRect jobView_;
+    geometry::View jobView_ = geometry::unitView;
     QSize jobSize_;
 };
 
@@ -209,7 +204,7 @@ public:
 private:
     void prepare(const lab::Snapshot& snapshot) override;
     bool sameInputs(const lab::Snapshot& used, const lab::Snapshot& now) const override;
-    std::optional<Passes> passes(const lab::Snapshot& snapshot, const labwindows::ViewRect& view,
+    std::optional<Passes> passes(const lab::Snapshot& snapshot, const geometry::View& view,
                                  QSize size, QString* error) override;
     void show(const QVariant& result, bool full) override;
     QString doneStatus() const override;
@@ -217,9 +212,9 @@ private:
     void restarted() override;
     bool overlayBusy() const override;
 
-    lab::BifurcationRequest request(const lab::Snapshot& snapshot, const labwindows::ViewRect& view,
+    lab::BifurcationRequest request(const lab::Snapshot& snapshot, const geometry::View& view,
                                     QSize size) const;
-    labwindows::ViewRect defaultView(const lab::Snapshot& snapshot) const;
+    geometry::View defaultView(const lab::Snapshot& snapshot) const;
     void chooseParameter(const QString& name);
     void hovered(double x, double y);
     void clicked(double x, double y);
@@ -258,7 +253,7 @@ public:
 private:
     void prepare(const lab::Snapshot& snapshot) override;
     bool sameInputs(const lab::Snapshot& used, const lab::Snapshot& now) const override;
-    std::optional<Passes> passes(const lab::Snapshot& snapshot, const labwindows::ViewRect& view,
+    std::optional<Passes> passes(const lab::Snapshot& snapshot, const geometry::View& view,
                                  QSize size, QString* error) override;
     void show(const QVariant& result, bool full) override;
     QString doneStatus() const override;
@@ -290,7 +285,7 @@ public:
 private:
     void prepare(const lab::Snapshot& snapshot) override;
     bool sameInputs(const lab::Snapshot& used, const lab::Snapshot& now) const override;
-    std::optional<Passes> passes(const lab::Snapshot& snapshot, const labwindows::ViewRect& view,
+    std::optional<Passes> passes(const lab::Snapshot& snapshot, const geometry::View& view,
                                  QSize size, QString* error) override;
     void show(const QVariant& result, bool full) override;
     QString doneStatus() const override;

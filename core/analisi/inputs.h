@@ -28,7 +28,7 @@ inline bool sameParameters(const QMap<QString, double>& a, const QMap<QString, d
     return true;
 }
 
-inline bool sameView(const lab::View& a, const lab::View& b)
+inline bool sameView(const geometry::View& a, const geometry::View& b)
 {
     return same(a.xmin, b.xmin) && same(a.xmax, b.xmax) && same(a.ymin, b.ymin) &&
            same(a.ymax, b.ymax);

@@ -143,7 +143,7 @@ QImage portraitImage(const lab::PortraitPicture& picture)
     return image;
 }
 
-std::vector<labwindows::DotLayer> dotsOf(const QImage& picture, const labwindows::ViewRect& where)
+std::vector<labwindows::DotLayer> dotsOf(const QImage& picture, const geometry::View& where)
 {
     std::vector<labwindows::DotLayer> layers;
     if (picture.isNull() || !where.isValid())

@@ -51,6 +51,6 @@ QImage portraitImage(const lab::PortraitPicture& picture);
 // A picture of dots on white (the bifurcation diagram, the phase portrait) spread over
 // `where`, as dots: one at the centre of each pixel that is not white, in layers of one
 // colour each, so that a vector drawing carries every dot as a shape of its own.
-std::vector<labwindows::DotLayer> dotsOf(const QImage& picture, const labwindows::ViewRect& where);
+std::vector<labwindows::DotLayer> dotsOf(const QImage& picture, const geometry::View& where);
 
 } // namespace analisi

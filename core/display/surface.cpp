@@ -5,6 +5,8 @@
 #include "errors.h"
 #include "savefile.h"
 
+#include "geometry/clip.h"
+
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
@@ -19,33 +21,6 @@ namespace display {
 namespace {
 
 constexpr double farAway = 1e7; // pixel coordinates beyond this are simply off the image
-
-// Liang-Barsky: clips the segment a-b to the rectangle; false when nothing is left.
-bool clip(QPointF& a, QPointF& b, const QRectF& r)
-{
-    double t0 = 0.0, t1 = 1.0;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-        } else {
-            const double t = q[i] / p[i];
-            if (p[i] < 0.0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-        }
-    }
-    if (t0 > t1)
-        return false;
-    const QPointF start = a;
-    a = start + t0 * QPointF(dx, dy);
-    b = start + t1 * QPointF(dx, dy);
-    return true;
-}
 
 // s + e is exactly a + b.
 void twoSum(double a, double b, double& s, double& e)
@@ -288,7 +263,8 @@ void Surface::lineTo(double x2, double y2) { line(penX_, penY_, x2, y2); }
 
 void Surface::drawThinLine(QPointF a, QPointF b)
 {
-    if (!clip(a, b, QRectF(-1.0, -1.0, image_.width() + 1.0, image_.height() + 1.0)))
+    if (!geometry::clipSegment(a, b,
+                               QRectF(-1.0, -1.0, image_.width() + 1.0, image_.height() + 1.0)))
         return;
     int x = int(std::floor(a.x())), y = int(std::floor(a.y()));
     const int xEnd = int(std::floor(b.x())), yEnd = int(std::floor(b.y()));
@@ -320,8 +296,9 @@ void Surface::drawThinLine(QPointF a, QPointF b)
 void Surface::drawWideLine(QPointF a, QPointF b)
 {
     const double margin = drawWidth_ + 2.0;
-    if (!clip(a, b,
-              QRectF(-margin, -margin, image_.width() + 2 * margin, image_.height() + 2 * margin)))
+    if (!geometry::clipSegment(
+            a, b,
+            QRectF(-margin, -margin, image_.width() + 2 * margin, image_.height() + 2 * margin)))
         return;
     const QPointF pa(std::floor(a.x()) + 0.5, std::floor(a.y()) + 0.5);
     const QPointF pb(std::floor(b.x()) + 0.5, std::floor(b.y()) + 0.5);

@@ -291,7 +291,7 @@ void Esporta::exportPng()
 
 std::optional<QImage> Esporta::renderAfresh(const Source& source, int width)
 {
-    const std::optional<Rendering> rendering = source.render(width);
+    const std::optional<analisi::Rendering> rendering = source.render(width);
     if (!rendering)
         return QImage();
     lab::JobRunner runner;
@@ -510,9 +510,6 @@ namespace {
 static_assert(std::size_t(lab::Snapshot::largestHistory) ==
               labwindows::FinestraEsplora::historyLength);
 
-labwindows::ViewRect rectOf(const lab::View& v) { return {v.xmin, v.xmax, v.ymin, v.ymax}; }
-lab::View viewOf(const labwindows::ViewRect& r) { return {r.xmin, r.xmax, r.ymin, r.ymax}; }
-
 // A plot as a vector drawing of `size` logical pixels, with `content` in place of what
 // it shows.
 void drawPlot(const labwindows::PlotView& plot, const labwindows::PlotContent& content,
@@ -575,7 +572,7 @@ Table basinTable(const analisi::Bacino& window)
                             "esce, 0 se resta");
     t.columns = QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("passo")};
     const lab::EscapePicture& picture = window.shownPicture();
-    const lab::View view = viewOf(window.shownView());
+    const geometry::View view = window.shownView();
     for (int j = 0; j < picture.rows; ++j) {
         const QByteArray y =
             ',' + csvNumber(lab::rowCentre(view, picture.rows, j)).toLatin1() + ',';
@@ -608,7 +605,7 @@ Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bif
                      size);
         };
     s.progress = &window.progress();
-    s.render = [&window, plot](int width) -> std::optional<Rendering> {
+    s.render = [&window, plot](int width) -> std::optional<analisi::Rendering> {
         const QSize shown = plot->size();
         const int height = std::max(
             1, int(std::lround(double(shown.height()) * width / std::max(1, shown.width()))));
@@ -617,13 +614,13 @@ Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bif
         const labwindows::PlotLayout layout =
             labwindows::layoutPlot(QRectF(QPointF(0, 0), QSizeF(size)), 1.0, plot->font(), nullptr,
                                    content, plot->style());
-        std::optional<analisi::Esplorazione::Afresh> afresh =
+        std::optional<analisi::Rendering> afresh =
             window.afresh(layout.mapping.deviceArea().size());
         if (!afresh)
             return std::nullopt;
         // The plot as the window draws it then, its picture the one computed.
         const QPointer<labwindows::PlotView> alive(plot);
-        return Rendering{
+        return analisi::Rendering{
             std::move(afresh->work), [alive, size, content, picture = std::move(afresh->picture)](
                                          const QVariant& result) mutable {
                 const QImage image = picture(result);
@@ -642,8 +639,8 @@ Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bif
             return;
         const labwindows::FinestraEsplora& w = window.window();
         lab::ViewHistory history;
-        for (const labwindows::ViewRect& v : w.history())
-            history.views.append(viewOf(v));
+        for (const geometry::View& v : w.history())
+            history.views.append(v);
         history.current = w.historyIndex();
         snapshot.histories.insert(w.objectName(), history);
     };
@@ -655,7 +652,7 @@ Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bif
         if (it == snapshot.histories.end())
             return {};
         for (qsizetype i = 0; i < it->views.size(); ++i) {
-            const labwindows::ViewRect v = rectOf(it->views[i]);
+            const geometry::View v = it->views[i];
             const QString which =
                 QStringLiteral("la vista %1 della storia «%2»").arg(i).arg(w.objectName());
             if (!v.isValid())
@@ -676,9 +673,9 @@ Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bif
         if (it == snapshot.histories.end() || it->views.isEmpty())
             return;
         window.open();
-        w.setInitialView(rectOf(it->views.first()));
+        w.setInitialView(it->views.first());
         for (qsizetype i = 1; i < it->views.size(); ++i)
-            w.goTo(rectOf(it->views[i]));
+            w.goTo(it->views[i]);
         while (w.historyIndex() > it->current && w.canGoBack())
             w.back();
     };

@@ -29,6 +29,7 @@
 
 #include "formats.h"
 
+#include "analisi/rendering.h"
 #include "display/design.h"
 #include "lab/control.h"
 #include "lab/snapshot.h"
@@ -65,14 +66,6 @@ namespace esporta {
 // a panel's own menus.
 display::MenuDesign menu();
 
-// A picture made afresh: `work` computes on a worker thread, from values of its own,
-// telling its progress and stopping when cancelled; `picture` makes the picture of its
-// result on the GUI thread (null when it cannot).
-struct Rendering {
-    std::function<QVariant(lab::Control&)> work;
-    std::function<QImage(const QVariant&)> picture;
-};
-
 // A window the menu reaches.
 struct Source {
     display::Form* form = nullptr; // a plot window of the program's own
@@ -87,7 +80,7 @@ struct Source {
     std::function<Table()> table;
     // Its picture made afresh at a width of `width` pixels, the height in the proportion
     // shown (an exploring window's: computed again, not scaled); none: only as shown.
-    std::function<std::optional<Rendering>(int width)> render;
+    std::function<std::optional<analisi::Rendering>(int width)> render;
     // A picture computed in the background, coarse at first (an exploring window's):
     // whether the one shown is whole, how far its computation has come and when it is
     // whole. The entries wait for the whole picture, and its data, before they take it.

@@ -10,6 +10,8 @@
 
 namespace lab {
 
+using geometry::View;
+
 using maps::Matrix2;
 using Pt = maps::Point<double>;
 

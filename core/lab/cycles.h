@@ -20,7 +20,7 @@
 
 #include "anymap.h"
 #include "control.h"
-#include "view.h"
+#include "geometry/view.h"
 
 #include "maps/maps.h"
 
@@ -92,19 +92,19 @@ struct CycleReport {
 
 // The orbits of least period 1 ... maxPeriod (clamped to 1 ... largestPeriod) with a
 // point in the view, or on its edge, or outside it only by rounding.
-CycleReport findCycles(const maps::Logistic& map, const View& view, int maxPeriod,
+CycleReport findCycles(const maps::Logistic& map, const geometry::View& view, int maxPeriod,
                        Control& control = unwatched());
-CycleReport findCycles(const maps::Linear& map, const View& view, int maxPeriod,
+CycleReport findCycles(const maps::Linear& map, const geometry::View& view, int maxPeriod,
                        Control& control = unwatched());
-CycleReport findCycles(const maps::Affine& map, const View& view, int maxPeriod,
+CycleReport findCycles(const maps::Affine& map, const geometry::View& view, int maxPeriod,
                        Control& control = unwatched());
-CycleReport findCycles(const maps::Rotation& map, const View& view, int maxPeriod,
+CycleReport findCycles(const maps::Rotation& map, const geometry::View& view, int maxPeriod,
                        Control& control = unwatched());
-CycleReport findCycles(const maps::CoupledLogistic& map, const View& view, int maxPeriod,
+CycleReport findCycles(const maps::CoupledLogistic& map, const geometry::View& view, int maxPeriod,
                        Control& control = unwatched());
-CycleReport findCycles(const maps::Quadratic& map, const View& view, int maxPeriod,
+CycleReport findCycles(const maps::Quadratic& map, const geometry::View& view, int maxPeriod,
                        Control& control = unwatched());
-CycleReport findCycles(const AnyMap& map, const View& view, int maxPeriod,
+CycleReport findCycles(const AnyMap& map, const geometry::View& view, int maxPeriod,
                        Control& control = unwatched());
 
 } // namespace lab

@@ -13,6 +13,8 @@
 
 namespace lab {
 
+using geometry::View;
+
 namespace {
 
 using Pt = maps::Point<double>;

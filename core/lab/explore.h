@@ -32,7 +32,7 @@
 #include "anymap.h"
 #include "control.h"
 #include "cycles.h"
-#include "view.h"
+#include "geometry/view.h"
 
 #include "maps/maps.h"
 
@@ -48,12 +48,12 @@ inline constexpr int maxPictureSide = 1 << 20;
 inline constexpr qint64 maxPicturePixels = qint64(1) << 26;
 
 // The world coordinate of the centre of pixel column i, or of pixel row j.
-double columnCentre(const View& view, int columns, int i);
-double rowCentre(const View& view, int rows, int j);
+double columnCentre(const geometry::View& view, int columns, int i);
+double rowCentre(const geometry::View& view, int rows, int j);
 // The pixel column that holds x, or the row that holds y, as above; the nearest one
 // for a point beyond the view's sides.
-int columnAt(const View& view, int columns, double x);
-int rowAt(const View& view, int rows, double y);
+int columnAt(const geometry::View& view, int columns, double x);
+int rowAt(const geometry::View& view, int rows, double y);
 
 // ---- Bifurcation diagram -------------------------------------------------------------
 
@@ -64,13 +64,13 @@ struct BifurcationRequest {
     maps::Point<double> start; // the start point of every column (y unused on the line)
     qint64 transient = 500;    // steps run and not drawn
     int dots = 1000;           // steps drawn after the transient
-    View view;                 // x: the parameter's range, y: the coordinate's range
+    geometry::View view;       // x: the parameter's range, y: the coordinate's range
     int columns = 0;           // pixel columns (one parameter value each)
     int rows = 0;              // pixel rows
     bool exponents = true;     // also the largest Lyapunov exponent of each column
     // Maps of the plane: where the cycle finder looks for orbits (cyclesAlongParameter);
     // left empty (all 0), the plotted coordinate's range in both coordinates.
-    View cycleView;
+    geometry::View cycleView;
 };
 
 struct BifurcationPicture {
@@ -122,7 +122,7 @@ inline constexpr int maxEscapeSteps = 65535;
 
 struct EscapeRequest {
     AnyMap map; // a map of the plane (a map of the line leaves every pixel 0)
-    View view;
+    geometry::View view;
     int columns = 0, rows = 0;   // pixels; each pixel's start point is its centre
     int maxSteps = 30;           // as the classic basin scan; 0 ... maxEscapeSteps
     double limit = 100.0;        // escaped when |x| + |y| > limit
@@ -156,7 +156,7 @@ struct PortraitRequest {
     maps::Point<double> start;
     qint64 transient = 0;
     qint64 steps = 1000000;
-    View view;                 // for a map of the line: x against the next x (a staircase's)
+    geometry::View view;       // for a map of the line: x against the next x (a staircase's)
     int columns = 0, rows = 0; // pixels
 };
 

@@ -9,6 +9,8 @@
 
 namespace lab {
 
+using geometry::View;
+
 namespace {
 
 // The few doubles a JSON number cannot hold are written as text, so that every double

@@ -13,7 +13,7 @@
 // counter's range, at most as many views in a history as an exploring window keeps,
 // box texts no longer than a box holds, and every field its layout writes.
 
-#include "view.h"
+#include "geometry/view.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -27,7 +27,7 @@ namespace lab {
 
 // The views an exploring window walked, in order, and the one it shows.
 struct ViewHistory {
-    QList<View> views;
+    QList<geometry::View> views;
     int current = 0;
 
     friend bool operator==(const ViewHistory&, const ViewHistory&) = default;
@@ -53,15 +53,15 @@ struct Snapshot {
     // The longest text a box holds.
     static constexpr int longestBoxText = 32767;
 
-    QString program;                  // the program's name: "planix", "varek2", ...
-    QString version;                  // the program's version, as --version gives it
-    QMap<QString, double> parameters; // the map's parameters by their classic names
-    QMap<QString, View> views;        // each plot's ranges, by the window's name
-    QList<double> start;              // the start point: x, or x and y
-    double transient = 0.0;           // the transient, in steps
-    qint64 steps = 0;                 // the step count: the counter, or the orbit's length
-    QMap<QString, double> settings;   // the program's own settings (a sweep's, shapes')
-    QMap<QString, QString> boxes;     // the panel's box texts, by the box's name
+    QString program;                     // the program's name: "planix", "varek2", ...
+    QString version;                     // the program's version, as --version gives it
+    QMap<QString, double> parameters;    // the map's parameters by their classic names
+    QMap<QString, geometry::View> views; // each plot's ranges, by the window's name
+    QList<double> start;                 // the start point: x, or x and y
+    double transient = 0.0;              // the transient, in steps
+    qint64 steps = 0;                    // the step count: the counter, or the orbit's length
+    QMap<QString, double> settings;      // the program's own settings (a sweep's, shapes')
+    QMap<QString, QString> boxes;        // the panel's box texts, by the box's name
     // For a box that shows a text it refused, the text of the value still in force.
     QMap<QString, QString> inForce;
     QMap<QString, ViewHistory> histories; // the exploring windows' views, by the window's name

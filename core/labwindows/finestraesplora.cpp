@@ -103,7 +103,7 @@ QString tooWide(int axis)
 QString tooWideAlready() { return QStringLiteral("la vista è già la più ampia possibile"); }
 
 // Two views that differ by no more than the roundings of a few zooms.
-bool sameWithinRounding(const ViewRect& a, const ViewRect& b)
+bool sameWithinRounding(const geometry::View& a, const geometry::View& b)
 {
     const double dx = 1e-9 * b.width(), dy = 1e-9 * b.height();
     return std::abs(a.xmin - b.xmin) <= dx && std::abs(a.xmax - b.xmax) <= dx &&
@@ -129,11 +129,11 @@ struct FinestraEsplora::Private {
     QLabel* stato = nullptr;
     QFormLayout* settings = nullptr;
 
-    ViewRect initial;
-    std::vector<ViewRect> history{ViewRect{}};
+    geometry::View initial = geometry::unitView;
+    std::vector<geometry::View> history{geometry::unitView};
     int index = 0;
     // The view the window last told its owner of.
-    ViewRect shown;
+    geometry::View shown = geometry::unitView;
     // The current step of the history came from the wheel: the later turns of a touchpad
     // gesture go on it.
     bool wheelStep = false;
@@ -152,7 +152,7 @@ struct FinestraEsplora::Private {
     // The plotting areas' left and right margins, grown as labels need.
     int leftMargin = 0, rightMargin = 0;
 
-    const ViewRect& current() const { return history[std::size_t(index)]; }
+    const geometry::View& current() const { return history[std::size_t(index)]; }
 };
 
 namespace {
@@ -303,7 +303,7 @@ FinestraEsplora::FinestraEsplora(const QString& objectName, const QString& title
                     emit clickedAt(x, y);
             });
     connect(d->grafico, &PlotView::wheelTurned, this, &FinestraEsplora::zoomAt);
-    connect(d->grafico, &PlotView::rectangleDragged, this, [this](const ViewRect& view) {
+    connect(d->grafico, &PlotView::rectangleDragged, this, [this](const geometry::View& view) {
         if (view.isValid() && !acceptable(view))
             setStatus(tooNarrow());
         goTo(view);
@@ -329,7 +329,7 @@ FinestraEsplora::~FinestraEsplora()
         child->disconnect(this);
 }
 
-void FinestraEsplora::setInitialView(const ViewRect& view)
+void FinestraEsplora::setInitialView(const geometry::View& view)
 {
     if (!view.isValid())
         return;
@@ -341,11 +341,11 @@ void FinestraEsplora::setInitialView(const ViewRect& view)
     showView();
 }
 
-ViewRect FinestraEsplora::initialView() const { return d->initial; }
+geometry::View FinestraEsplora::initialView() const { return d->initial; }
 
-ViewRect FinestraEsplora::view() const { return d->current(); }
+geometry::View FinestraEsplora::view() const { return d->current(); }
 
-bool FinestraEsplora::acceptable(const ViewRect& view) const
+bool FinestraEsplora::acceptable(const geometry::View& view) const
 {
     if (!view.isValid())
         return false;
@@ -354,7 +354,7 @@ bool FinestraEsplora::acceptable(const ViewRect& view) const
            resolvable(view.ymin, view.ymax, pixels.height());
 }
 
-void FinestraEsplora::goTo(const ViewRect& view)
+void FinestraEsplora::goTo(const geometry::View& view)
 {
     d->wheelStep = false;
     if (view == d->current() || !acceptable(view))
@@ -391,7 +391,7 @@ void FinestraEsplora::forward()
 
 void FinestraEsplora::home() { goTo(d->initial); }
 
-std::vector<ViewRect> FinestraEsplora::history() const { return d->history; }
+std::vector<geometry::View> FinestraEsplora::history() const { return d->history; }
 
 int FinestraEsplora::historyIndex() const { return d->index; }
 
@@ -399,13 +399,13 @@ void FinestraEsplora::zoomAt(double x, double y, double notches, bool continued)
 {
     // The point under the pointer keeps its place: each end moves towards it by the
     // same factor.
-    const ViewRect& v = d->current();
+    const geometry::View& v = d->current();
     const auto zoom = [&](double n) {
         const double factor = std::pow(notchZoom, n);
-        return ViewRect{x - (x - v.xmin) / factor, x + (v.xmax - x) / factor,
-                        y - (y - v.ymin) / factor, y + (v.ymax - y) / factor};
+        return geometry::View{x - (x - v.xmin) / factor, x + (v.xmax - x) / factor,
+                              y - (y - v.ymin) / factor, y + (v.ymax - y) / factor};
     };
-    const ViewRect zoomed = zoom(notches);
+    const geometry::View zoomed = zoom(notches);
     if (zoomed == v)
         return;
     if (!acceptable(zoomed)) {
@@ -438,13 +438,13 @@ void FinestraEsplora::zoomAt(double x, double y, double notches, bool continued)
 void FinestraEsplora::applyBox(int index)
 {
     QLineEdit* box = d->boxes[std::size_t(index)];
-    const ViewRect& v = d->current();
+    const geometry::View& v = d->current();
     const double now[4] = {v.xmin, v.xmax, v.ymin, v.ymax};
     if (box->text() == boxText(now[index]))
         return;
     const auto value = boxNumber(box->text());
     QString fault;
-    ViewRect wanted = v;
+    geometry::View wanted = v;
     if (!value) {
         fault = QStringLiteral("%1: numero non valido").arg(QLatin1String(boxLabels[index]));
     } else {
@@ -485,7 +485,7 @@ void FinestraEsplora::setStrip(std::vector<LineLayer> lines, std::vector<ImageLa
 {
     d->stripLines = std::move(lines);
     d->stripImages = std::move(images);
-    const ViewRect range{0.0, 1.0, ymin, ymax};
+    const geometry::View range{0.0, 1.0, ymin, ymax};
     d->stripYmin = range.isValid() ? ymin : -1.0;
     d->stripYmax = range.isValid() ? ymax : 1.0;
     showStrip();
@@ -575,7 +575,7 @@ void FinestraEsplora::showStrip()
 
 void FinestraEsplora::showBoxes()
 {
-    const ViewRect& v = d->current();
+    const geometry::View& v = d->current();
     const double ends[4] = {v.xmin, v.xmax, v.ymin, v.ymax};
     d->showingBoxes = true;
     for (std::size_t i = 0; i < 4; ++i) {

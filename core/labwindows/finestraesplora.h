@@ -55,15 +55,15 @@ public:
 
     // The view it opens on, where "Vista iniziale" returns; the history starts afresh
     // (viewChanged when the view shown changes). A view that is not valid is ignored.
-    void setInitialView(const ViewRect& view);
-    ViewRect initialView() const;
+    void setInitialView(const geometry::View& view);
+    geometry::View initialView() const;
     // The view shown now.
-    ViewRect view() const;
+    geometry::View view() const;
     // A new view, as a step of the history (dropping the steps ahead), and viewChanged;
     // nothing when it equals the current one or is not a valid view, or when the doubles
     // cannot tell its pixels apart (a pixel narrower than their spacing there). Only the
     // last thousand steps are kept.
-    void goTo(const ViewRect& view);
+    void goTo(const geometry::View& view);
     bool canGoBack() const;
     bool canGoForward() const;
     void back();
@@ -71,10 +71,10 @@ public:
     // The initial view again, as a new step ("Vista iniziale").
     void home();
     // The views walked so far and the position of the current one in them.
-    std::vector<ViewRect> history() const;
+    std::vector<geometry::View> history() const;
     int historyIndex() const;
     // Whether the view can be shown: valid, and its pixels told apart by the doubles.
-    bool acceptable(const ViewRect& view) const;
+    bool acceptable(const geometry::View& view) const;
 
     // What the owner computed for the current view: the picture as image layers (drawn
     // pixel for pixel when made at the picture's device size) and dot layers; the strip's
@@ -115,7 +115,7 @@ signals:
     // width or height beyond the doubles), is refused with the error handler's box and
     // the box shows the view again. A turn of the wheel or a dragged rectangle that would
     // give such a view leaves the view as it is and says why in the status line.
-    void viewChanged(labwindows::ViewRect view);
+    void viewChanged(geometry::View view);
     // The picture's size in device pixels changed (the window first laid out, a resize,
     // another screen, the strip's labels wider); not told with a view change, whose
     // viewChanged already finds the new size.

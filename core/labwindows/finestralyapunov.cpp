@@ -90,8 +90,8 @@ void FinestraLyapunov::setNumberFormatter(NumberFormatter format)
     grafico_->setNumberFormatter(std::move(format));
 }
 
-ViewRect FinestraLyapunov::viewFor(const std::vector<QPointF>& first,
-                                   const std::vector<QPointF>& second)
+geometry::View FinestraLyapunov::viewFor(const std::vector<QPointF>& first,
+                                         const std::vector<QPointF>& second)
 {
     double last = 0.0;
     for (const auto* series : {&first, &second})
@@ -107,8 +107,8 @@ ViewRect FinestraLyapunov::viewFor(const std::vector<QPointF>& first,
             }
     const double extent = high - low;
     const double pad = extent > 0.0 && std::isfinite(extent) ? extent * 0.08 : 1.0;
-    ViewRect view{0.0, last > 0.0 ? last : 1.0, low - pad, high + pad};
-    return view.isValid() ? view : ViewRect{0.0, 1.0, -1.0, 1.0};
+    geometry::View view{0.0, last > 0.0 ? last : 1.0, low - pad, high + pad};
+    return view.isValid() ? view : geometry::View{0.0, 1.0, -1.0, 1.0};
 }
 
 void FinestraLyapunov::setSeries(std::vector<QPointF> first, std::vector<QPointF> second)

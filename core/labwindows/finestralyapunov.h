@@ -56,7 +56,8 @@ public:
     // The view that shows these series: every step from 0 to the last, and the values
     // (with zero) once the estimate has had a twentieth of the steps to settle, so that
     // the wild first steps do not flatten what it settles to.
-    static ViewRect viewFor(const std::vector<QPointF>& first, const std::vector<QPointF>& second);
+    static geometry::View viewFor(const std::vector<QPointF>& first,
+                                  const std::vector<QPointF>& second);
 
 signals:
     // The box held a whole number of steps from 1 to stepsLimit.

@@ -1,5 +1,7 @@
 #include "plot.h"
 
+#include "geometry/clip.h"
+
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPaintDevice>
@@ -95,35 +97,6 @@ TickStep stepFor(double from, double to, double pixels, double spacing, bool lab
     return step;
 }
 
-// Clips the segment a–b to the rectangle (Liang–Barsky); false when none of it is inside.
-bool clipSegment(QPointF& a, QPointF& b, const QRectF& r)
-{
-    double t0 = 0.0, t1 = 1.0;
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0)
-                return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0)
-            t0 = std::max(t0, t);
-        else
-            t1 = std::min(t1, t);
-        if (t0 > t1)
-            return false;
-    }
-    const QPointF start = a;
-    if (t1 < 1.0)
-        b = QPointF(start.x() + t1 * dx, start.y() + t1 * dy);
-    if (t0 > 0.0)
-        a = QPointF(start.x() + t0 * dx, start.y() + t0 * dy);
-    return true;
-}
-
 // A device rectangle in the painter's logical pixels.
 QRectF logicalOf(double x, double y, double w, double h, double ratio)
 {
@@ -138,10 +111,10 @@ void paintImages(QPainter& painter, const ViewMapping& m, const PlotContent& con
             continue;
         // Only the piece of the picture over the plotting area, so that a picture far
         // larger than the view never meets the painter at huge coordinates.
-        const ViewRect& w = layer.where;
-        const ViewRect& v = m.view();
-        const ViewRect seen{std::max(w.xmin, v.xmin), std::min(w.xmax, v.xmax),
-                            std::max(w.ymin, v.ymin), std::min(w.ymax, v.ymax)};
+        const geometry::View& w = layer.where;
+        const geometry::View& v = m.view();
+        const geometry::View seen{std::max(w.xmin, v.xmin), std::min(w.xmax, v.xmax),
+                                  std::max(w.ymin, v.ymin), std::min(w.ymax, v.ymax)};
         if (!seen.isValid())
             continue;
         const QSizeF size = layer.image.size();
@@ -269,7 +242,7 @@ void paintLines(QPainter& painter, const ViewMapping& m, const PlotContent& cont
                 continue;
             QPointF a = previous, b = at;
             const bool inside = keep.contains(a) && keep.contains(b);
-            if (clipSegment(a, b, keep)) {
+            if (geometry::clipSegment(a, b, keep)) {
                 if (run.isEmpty() || run.back() != a) {
                     flush();
                     run << a;
@@ -424,7 +397,7 @@ PlotLayout layoutPlot(const QRectF& bounds, double pixelRatio, const QFont& font
     const double ratio = pixelRatio > 0.0 ? pixelRatio : 1.0;
     const QFontMetricsF metrics(font, metricsDevice);
     const double line = metrics.height();
-    const ViewRect& view = content.view;
+    const geometry::View& view = content.view;
     const bool valid = view.isValid();
     QMarginsF margins;
     if (style.margins) {

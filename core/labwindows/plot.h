@@ -77,13 +77,13 @@ struct ReferenceLine {
 // drawn pixel for pixel when it was made at the plotting area's device resolution.
 struct ImageLayer {
     QImage image;
-    ViewRect where;
+    geometry::View where = geometry::unitView;
 };
 
 // What a plot shows. Layers are drawn in this order: images, reference lines, dots,
 // polylines, markers.
 struct PlotContent {
-    ViewRect view;
+    geometry::View view = geometry::unitView;
     std::vector<ImageLayer> images;
     std::vector<ReferenceLine> references;
     std::vector<DotLayer> dots;

@@ -53,7 +53,7 @@ void PlotView::setNumberFormatter(NumberFormatter format)
     invalidate();
 }
 
-void PlotView::setView(const ViewRect& view)
+void PlotView::setView(const geometry::View& view)
 {
     if (view == content_.view)
         return;
@@ -194,9 +194,9 @@ void PlotView::mouseReleaseEvent(QMouseEvent* event)
         // The corners in world coordinates, kept within the view (the area's far edges
         // may land a rounding past it).
         const ViewMapping m = mapping();
-        const ViewRect& v = content_.view;
+        const geometry::View& v = content_.view;
         const QPointF a = m.toWorld(band->topLeft()), b = m.toWorld(band->bottomRight());
-        emit rectangleDragged(ViewRect{
+        emit rectangleDragged(geometry::View{
             std::max(v.xmin, std::min(a.x(), b.x())), std::min(v.xmax, std::max(a.x(), b.x())),
             std::max(v.ymin, std::min(a.y(), b.y())), std::min(v.ymax, std::max(a.y(), b.y()))});
         return;

@@ -28,9 +28,9 @@ public:
     void setStyle(PlotStyle style);
     void setNumberFormatter(NumberFormatter format);
 
-    ViewRect view() const { return content_.view; }
+    geometry::View view() const { return content_.view; }
     // A new view for the same layers; viewChanged follows when it differs.
-    void setView(const ViewRect& view);
+    void setView(const geometry::View& view);
 
     // The plotting area in the widget's logical pixels, and the mapping of the view
     // over it at the widget's pixel ratio.
@@ -59,7 +59,7 @@ public:
     QSize minimumSizeHint() const override { return {160, 120}; }
 
 signals:
-    void viewChanged(labwindows::ViewRect view);
+    void viewChanged(geometry::View view);
     // The pointer over the plotting area, in world coordinates.
     void pointerMoved(double x, double y);
     void pointerLeft();
@@ -71,7 +71,7 @@ signals:
     void wheelTurned(double x, double y, double notches, bool continued);
     // A left drag across the plotting area: the world rectangle between where the button
     // went down and where it came up, cut to the view.
-    void rectangleDragged(labwindows::ViewRect rectangle);
+    void rectangleDragged(geometry::View rectangle);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

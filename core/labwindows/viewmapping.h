@@ -5,6 +5,8 @@
 // maps point by point; the plotting area is a rectangle of whole device pixels, so that
 // dots, ticks and reference lines fall on pixels and stay crisp at any pixel ratio.
 
+#include "geometry/view.h"
+
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -14,30 +16,6 @@
 
 namespace labwindows {
 
-// A rectangle of world coordinates: x grows to the right, y upwards.
-struct ViewRect {
-    double xmin = 0.0;
-    double xmax = 1.0;
-    double ymin = 0.0;
-    double ymax = 1.0;
-
-    double width() const { return xmax - xmin; }
-    double height() const { return ymax - ymin; }
-
-    // Finite ends, each pair in order, and extents that are themselves finite and
-    // positive: only such a view can be spread over pixels.
-    bool isValid() const
-    {
-        const double w = width(), h = height();
-        return std::isfinite(w) && std::isfinite(h) && w > 0.0 && h > 0.0;
-    }
-    bool contains(double x, double y) const
-    {
-        return x >= xmin && x <= xmax && y >= ymin && y <= ymax;
-    }
-    friend bool operator==(const ViewRect&, const ViewRect&) = default;
-};
-
 // A view spread over a plotting area of device pixels. Device pixel (i, j) of the area
 // holds the world points with xmin + i·w/W <= x < xmin + (i + 1)·w/W, and likewise
 // from the top for y; the far edges (x = xmax, y = ymin) belong to the last pixel, so
@@ -46,11 +24,11 @@ struct ViewRect {
 class ViewMapping {
 public:
     ViewMapping() = default;
-    ViewMapping(const ViewRect& view, const QRect& deviceArea, double pixelRatio)
+    ViewMapping(const geometry::View& view, const QRect& deviceArea, double pixelRatio)
         : view_(view), area_(deviceArea), ratio_(pixelRatio > 0.0 ? pixelRatio : 1.0)
     {}
 
-    const ViewRect& view() const { return view_; }
+    const geometry::View& view() const { return view_; }
     // The plotting area in device pixels, and in the painter's logical pixels.
     const QRect& deviceArea() const { return area_; }
     QRectF logicalArea() const
@@ -106,7 +84,7 @@ private:
         return j < area_.y() ? area_.y() : j > area_.bottom() ? area_.bottom() : j;
     }
 
-    ViewRect view_;
+    geometry::View view_ = geometry::unitView;
     QRect area_{0, 0, 1, 1};
     double ratio_ = 1.0;
 };

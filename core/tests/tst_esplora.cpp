@@ -601,7 +601,7 @@ private slots:
             s.program.menuAnalisi->esplorabif()->window().striscia()->content();
         QVERIFY(!strip.images.empty());
         const QImage& image = strip.images[0].image;
-        const labwindows::ViewRect& where = strip.images[0].where;
+        const geometry::View& where = strip.images[0].where;
         QCOMPARE(image.width(),
                  s.program.menuAnalisi->esplorabif()->window().pictureSize().width());
         const int column = int((a - where.xmin) / where.width() * image.width());

@@ -499,7 +499,7 @@ private slots:
 
         // Three notches around (5, 5): a width of 10 × 0.512.
         s.run("wheel esplora 5 5 3");
-        labwindows::ViewRect v = s.esplora.view();
+        geometry::View v = s.esplora.view();
         QVERIFY(near(v.xmin, 2.44) && near(v.xmax, 7.56) && near(v.ymin, 2.44) &&
                 near(v.ymax, 7.56));
         QCOMPARE(int(s.esplora.history().size()), 2);

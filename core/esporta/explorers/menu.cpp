@@ -5,7 +5,7 @@
 #include "display/errors.h"
 #include "display/frontend.h"
 #include "explorer/rules.h"
-#include "explorer/snapshots.h"
+#include "snapshots/snapshots.h"
 
 #include <QScopeGuard>
 
@@ -144,7 +144,8 @@ double rangeOf(const lab::Snapshot& s, const TextBox& box, std::optional<double>
     }
 }
 
-std::optional<double> viewEnd(const lab::Snapshot& s, const QString& window, double lab::View::*end)
+std::optional<double> viewEnd(const lab::Snapshot& s, const QString& window,
+                              double geometry::View::*end)
 {
     if (const auto it = s.views.find(window); it != s.views.end())
         return (*it).*end;
@@ -158,10 +159,10 @@ struct Ranges {
 template <typename Controls>
 Ranges rangesOf(const lab::Snapshot& s, const Controls& c, const QString& window)
 {
-    return {rangeOf(s, c.xmi, viewEnd(s, window, &lab::View::xmin)),
-            rangeOf(s, c.xma, viewEnd(s, window, &lab::View::xmax)),
-            rangeOf(s, c.ymi, viewEnd(s, window, &lab::View::ymin)),
-            rangeOf(s, c.yma, viewEnd(s, window, &lab::View::ymax)),
+    return {rangeOf(s, c.xmi, viewEnd(s, window, &geometry::View::xmin)),
+            rangeOf(s, c.xma, viewEnd(s, window, &geometry::View::xmax)),
+            rangeOf(s, c.ymi, viewEnd(s, window, &geometry::View::ymin)),
+            rangeOf(s, c.yma, viewEnd(s, window, &geometry::View::ymax)),
             rangeOf(s, c.tma, std::nullopt)};
 }
 

@@ -18,7 +18,7 @@ Q_DECLARE_METATYPE(lab::Kind)
 
 namespace {
 
-const lab::View unit{0, 1, 0, 1};
+const geometry::View unit{0, 1, 0, 1};
 
 QList<Cycle> ofPeriod(const CycleReport& r, int period)
 {

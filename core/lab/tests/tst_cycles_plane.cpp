@@ -169,7 +169,7 @@ private slots:
         QFETCH(double, a);
         QFETCH(double, b);
         QFETCH(QList<double>, view);
-        const lab::View v{view[0], view[1], view[2], view[3]};
+        const geometry::View v{view[0], view[1], view[2], view[3]};
         QList<Pt> expected;
         const double disc = (1 - a) * (1 - a) - 4 * b;
         if (disc >= 0)
@@ -205,9 +205,9 @@ private slots:
         QFETCH(int, map);
         const maps::CoupledLogistic pairex{2.929, 2.929, 0.357, 0.357};
         const maps::Quadratic varek{.a = -0.1, .b = -1.7}, varek2{.a = -1.2, .b = -1.475};
-        const lab::View view = map == 0   ? lab::View{0, 0.9, 0, 0.9}
-                               : map == 1 ? lab::View{-2, 2, -2.2, 2}
-                                          : lab::View{-2.1, 1.8, -2.3, 2.6};
+        const geometry::View view = map == 0   ? geometry::View{0, 0.9, 0, 0.9}
+                                    : map == 1 ? geometry::View{-2, 2, -2.2, 2}
+                                               : geometry::View{-2.1, 1.8, -2.3, 2.6};
         const auto next = [&](Pt p) {
             return map == 0 ? maps::step(pairex, p) : maps::step(map == 1 ? varek : varek2, p);
         };
@@ -263,7 +263,7 @@ private slots:
     void symmetricOrbits()
     {
         const maps::CoupledLogistic map{3.9, 3.9, 0.2, 0.2};
-        const lab::View view{0, 0.9, 0, 0.9};
+        const geometry::View view{0, 0.9, 0, 0.9};
         const CycleReport r = lab::findCycles(map, view, 6);
         QVERIFY(!r.complete); // found by a search, not by a closed form
         const QList<int> expected{4, 3, 6, 22, 68, 178};

@@ -26,14 +26,14 @@
 
 Q_DECLARE_METATYPE(lab::BifurcationRequest)
 Q_DECLARE_METATYPE(lab::EscapeRequest)
-Q_DECLARE_METATYPE(lab::View)
+Q_DECLARE_METATYPE(geometry::View)
 
+using geometry::View;
 using lab::BifurcationPicture;
 using lab::BifurcationRequest;
 using lab::Control;
 using lab::EscapePicture;
 using lab::EscapeRequest;
-using lab::View;
 
 namespace {
 

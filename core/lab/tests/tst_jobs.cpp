@@ -239,7 +239,7 @@ private slots:
         lab::Snapshot s;
         s.program = "parvola";
         s.parameters = {{"a", 3.2}};
-        s.views = {{"diagscala", lab::View{0, 1, 0, 1}}};
+        s.views = {{"diagscala", geometry::View{0, 1, 0, 1}}};
         JobRunner runner;
         QSignalSpy finished(&runner, &JobRunner::finished);
         runner.start([s = s.isolated()](lab::Control& c) {

@@ -20,6 +20,7 @@
 #include <limits>
 
 using namespace labwindows;
+using geometry::View;
 
 namespace {
 
@@ -27,7 +28,7 @@ namespace {
 // and the exponent of each column; plain loops, for the look only.
 void drawLogistic(FinestraEsplora& window)
 {
-    const ViewRect v = window.view();
+    const View v = window.view();
     const QSize size = window.pictureSize();
     if (size.isEmpty())
         return;

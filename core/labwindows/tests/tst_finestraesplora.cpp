@@ -24,8 +24,9 @@
 #include <map>
 
 using namespace labwindows;
+using geometry::View;
 
-Q_DECLARE_METATYPE(ViewRect)
+Q_DECLARE_METATYPE(View)
 
 namespace {
 
@@ -33,9 +34,9 @@ const double infinity = std::numeric_limits<double>::infinity();
 const double noNumber = std::numeric_limits<double>::quiet_NaN();
 
 // The views the tables name by a letter. I is where the window opens.
-const std::map<QChar, ViewRect>& namedViews()
+const std::map<QChar, View>& namedViews()
 {
-    static const std::map<QChar, ViewRect> views{
+    static const std::map<QChar, View> views{
         {'I', {0.0, 10.0, 0.0, 10.0}},
         {'A', {1.0, 2.0, 1.0, 2.0}},
         {'B', {2.0, 3.0, 2.0, 3.0}},
@@ -53,7 +54,7 @@ const std::map<QChar, ViewRect>& namedViews()
     return views;
 }
 
-QString describe(const ViewRect& v)
+QString describe(const View& v)
 {
     return QStringLiteral("[%1, %2] x [%3, %4]")
         .arg(v.xmin, 0, 'g', 17)
@@ -118,7 +119,7 @@ void play(FinestraEsplora& window, const QString& steps)
         else if (step == "H")
             window.home();
         else if (step == "w") {
-            const ViewRect v = window.view();
+            const View v = window.view();
             turnWheel(window.grafico(), (v.xmin + v.xmax) / 2, (v.ymin + v.ymax) / 2, 360);
         } else
             window.goTo(namedViews().at(step[0]));
@@ -293,7 +294,7 @@ private slots:
         QVERIFY(s.exposed());
         QSignalSpy changed(&s.window, &FinestraEsplora::viewChanged);
         play(s.window, steps);
-        const std::vector<ViewRect> walked = s.window.history();
+        const std::vector<View> walked = s.window.history();
         QCOMPARE(int(walked.size()), history.size());
         for (int i = 0; i < history.size(); ++i)
             if (history[i] != '*')
@@ -303,7 +304,7 @@ private slots:
         QCOMPARE(describe(s.grafico()->view()), describe(s.window.view()));
         QCOMPARE(changed.size(), heard);
         if (!changed.isEmpty())
-            QCOMPARE(describe(changed.last().at(0).value<ViewRect>()), describe(s.window.view()));
+            QCOMPARE(describe(changed.last().at(0).value<View>()), describe(s.window.view()));
         QCOMPARE(describe(s.window.initialView()), describe(namedViews().at('I')));
     }
 
@@ -385,43 +386,43 @@ private slots:
     // its place; one turn is one step whatever its notches.
     void wheelZoomsAroundThePointer_data()
     {
-        QTest::addColumn<ViewRect>("from");
+        QTest::addColumn<View>("from");
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("y");
         QTest::addColumn<int>("notches");
-        QTest::addColumn<ViewRect>("expected");
+        QTest::addColumn<View>("expected");
 
         // 1.25^-1 = 0.8, 1.25^-3 = 0.512, 1.25^2 = 1.5625: each end's distance to the
         // point times these.
         QTest::newRow("one notch in")
-            << ViewRect{0, 10, 0, 10} << 2.0 << 7.5 << 1 << ViewRect{0.4, 8.4, 1.5, 9.5};
+            << View{0, 10, 0, 10} << 2.0 << 7.5 << 1 << View{0.4, 8.4, 1.5, 9.5};
         QTest::newRow("three notches in, one step")
-            << ViewRect{0, 10, 0, 10} << 5.0 << 5.0 << 3 << ViewRect{2.44, 7.56, 2.44, 7.56};
-        QTest::newRow("two notches out") << ViewRect{-1, 1, -1, 1} << 0.5 << -0.5 << -2
-                                         << ViewRect{-1.84375, 1.28125, -1.28125, 1.84375};
+            << View{0, 10, 0, 10} << 5.0 << 5.0 << 3 << View{2.44, 7.56, 2.44, 7.56};
+        QTest::newRow("two notches out") << View{-1, 1, -1, 1} << 0.5 << -0.5 << -2
+                                         << View{-1.84375, 1.28125, -1.28125, 1.84375};
         QTest::newRow("near a corner")
-            << ViewRect{2.75, 4, 0, 1} << 3.9 << 0.05 << 1 << ViewRect{2.98, 3.98, 0.01, 0.81};
+            << View{2.75, 4, 0, 1} << 3.9 << 0.05 << 1 << View{2.98, 3.98, 0.01, 0.81};
         // Zooms far past single precision: a width of 1e-12 near a = 3.57.
-        QTest::newRow("deep") << ViewRect{3.57, 3.57 + 1e-11, 0.5, 0.5 + 1e-11} << 3.57 + 5e-12
+        QTest::newRow("deep") << View{3.57, 3.57 + 1e-11, 0.5, 0.5 + 1e-11} << 3.57 + 5e-12
                               << 0.5 + 5e-12 << 10
-                              << ViewRect{3.57 + 5e-12 - 5e-12 / 9.313225746154785,
-                                          3.57 + 5e-12 + 5e-12 / 9.313225746154785,
-                                          0.5 + 5e-12 - 5e-12 / 9.313225746154785,
-                                          0.5 + 5e-12 + 5e-12 / 9.313225746154785};
+                              << View{3.57 + 5e-12 - 5e-12 / 9.313225746154785,
+                                      3.57 + 5e-12 + 5e-12 / 9.313225746154785,
+                                      0.5 + 5e-12 - 5e-12 / 9.313225746154785,
+                                      0.5 + 5e-12 + 5e-12 / 9.313225746154785};
     }
     void wheelZoomsAroundThePointer()
     {
-        QFETCH(ViewRect, from);
+        QFETCH(View, from);
         QFETCH(double, x);
         QFETCH(double, y);
         QFETCH(int, notches);
-        QFETCH(ViewRect, expected);
+        QFETCH(View, expected);
         Shown s;
         QVERIFY(s.exposed());
         s.window.setInitialView(from);
         const QPointF pointer = s.grafico()->positionOf(x, y);
         turnWheel(s.grafico(), x, y, notches * 120);
-        const ViewRect v = s.window.view();
+        const View v = s.window.view();
         // The pointer stands on a position that maps back to the point within a rounding
         // of the doubles there.
         const auto spacing = [](double v) {
@@ -459,7 +460,7 @@ private slots:
         const QPointF pointer = s.grafico()->positionOf(x, y);
         for (int turn = 1; turn <= 12; ++turn) {
             turnWheel(s.grafico(), x, y, 120 * 10);
-            const ViewRect v = s.window.view();
+            const View v = s.window.view();
             QCOMPARE(int(s.window.history().size()), turn + 1);
             const QPointF after = s.grafico()->positionOf(x, y);
             // Within the doubles' spacing near the point, in pixels, and a thousandth.
@@ -489,7 +490,7 @@ private slots:
         s.window.setInitialView({3.5, 4.5, 0.25, 1.25});
         for (int turn = 0; turn < 200; ++turn)
             turnWheel(s.grafico(), 3.7, 0.3, 120 * 5);
-        const ViewRect v = s.window.view();
+        const View v = s.window.view();
         QVERIFY(v.isValid());
         // Near 3.7 the doubles are 2^-51 apart; a pixel is at least that wide, and one
         // more turn would have made it less than that.
@@ -504,14 +505,14 @@ private slots:
         // line.
         for (int turn = 0; turn < 10; ++turn)
             turnWheel(s.grafico(), 3.7, 0.3, 120);
-        const ViewRect deepest = s.window.view();
+        const View deepest = s.window.view();
         s.window.setStatus({});
         turnWheel(s.grafico(), 3.7, 0.3, 120);
         QCOMPARE(describe(s.window.view()), describe(deepest));
         QCOMPARE(s.window.status(), QString("la vista è già la più stretta possibile"));
         // And out again as far as the doubles go: the view stays a view.
         for (int turn = 0; turn < 2000; ++turn) {
-            const ViewRect w = s.window.view();
+            const View w = s.window.view();
             turnWheel(s.grafico(), (w.xmin + w.xmax) / 2, (w.ymin + w.ymax) / 2, -120 * 50);
         }
         QVERIFY(s.window.view().isValid());
@@ -519,12 +520,12 @@ private slots:
         QVERIFY(int(s.window.history().size()) <= 1000);
         // And a notch past the widest said too.
         for (int turn = 0; turn < 100; ++turn) {
-            const ViewRect w = s.window.view();
+            const View w = s.window.view();
             turnWheel(s.grafico(), (w.xmin + w.xmax) / 2, (w.ymin + w.ymax) / 2, -120);
             if (s.window.view() == w)
                 break;
         }
-        const ViewRect widest = s.window.view();
+        const View widest = s.window.view();
         s.window.setStatus({});
         turnWheel(s.grafico(), (widest.xmin + widest.xmax) / 2, (widest.ymin + widest.ymax) / 2,
                   -120);
@@ -581,7 +582,7 @@ private slots:
         QVERIFY(s.exposed());
         s.window.viewBox(first)->setText(firstText);
         QCOMPARE(s.errors, QStringList());
-        const ViewRect before = s.window.view();
+        const View before = s.window.view();
         const QString shown = s.window.viewBox(second)->text();
         s.window.viewBox(second)->setText(secondText);
         QCOMPARE(s.errors, QStringList{error});
@@ -622,16 +623,16 @@ private slots:
         QTest::addColumn<double>("y1");
         QTest::addColumn<double>("x2");
         QTest::addColumn<double>("y2");
-        QTest::addColumn<ViewRect>("expected"); // the view I when nothing changes
+        QTest::addColumn<View>("expected"); // the view I when nothing changes
         QTest::addColumn<int>("clicks");
 
-        QTest::newRow("down right") << 2.0 << 8.0 << 6.0 << 3.0 << ViewRect{2, 6, 3, 8} << 0;
-        QTest::newRow("up left") << 6.0 << 3.0 << 2.0 << 8.0 << ViewRect{2, 6, 3, 8} << 0;
+        QTest::newRow("down right") << 2.0 << 8.0 << 6.0 << 3.0 << View{2, 6, 3, 8} << 0;
+        QTest::newRow("up left") << 6.0 << 3.0 << 2.0 << 8.0 << View{2, 6, 3, 8} << 0;
         QTest::newRow("out past the edges")
-            << 5.0 << 5.0 << 40.0 << -30.0 << ViewRect{5, 10, 0, 5} << 0;
+            << 5.0 << 5.0 << 40.0 << -30.0 << View{5, 10, 0, 5} << 0;
         QTest::newRow("a tiny drag is a click")
-            << 5.0 << 5.0 << 5.001 << 5.001 << ViewRect{0, 10, 0, 10} << 1;
-        QTest::newRow("flat: no view") << 1.0 << 5.0 << 9.0 << 5.0 << ViewRect{0, 10, 0, 10} << 0;
+            << 5.0 << 5.0 << 5.001 << 5.001 << View{0, 10, 0, 10} << 1;
+        QTest::newRow("flat: no view") << 1.0 << 5.0 << 9.0 << 5.0 << View{0, 10, 0, 10} << 0;
     }
     void dragZoomsToTheRectangle()
     {
@@ -639,13 +640,13 @@ private slots:
         QFETCH(double, y1);
         QFETCH(double, x2);
         QFETCH(double, y2);
-        QFETCH(ViewRect, expected);
+        QFETCH(View, expected);
         QFETCH(int, clicks);
         Shown s;
         QVERIFY(s.exposed());
         QSignalSpy clicked(&s.window, &FinestraEsplora::clickedAt);
         dragWorld(s.grafico(), x1, y1, x2, y2);
-        const ViewRect v = s.window.view();
+        const View v = s.window.view();
         QVERIFY2(
             std::abs(v.xmin - expected.xmin) < 1e-9 && std::abs(v.xmax - expected.xmax) < 1e-9 &&
                 std::abs(v.ymin - expected.ymin) < 1e-9 && std::abs(v.ymax - expected.ymax) < 1e-9,
@@ -725,7 +726,7 @@ private slots:
         // Typed, it waits for Return.
         QCOMPARE(describe(s.window.view()), describe(namedViews().at('I')));
         QTest::keyClick(edit, Qt::Key_Return);
-        ViewRect expected = namedViews().at('I');
+        View expected = namedViews().at('I');
         double* ends[4] = {&expected.xmin, &expected.xmax, &expected.ymin, &expected.ymax};
         if (!std::isnan(value))
             *ends[box] = value;
@@ -779,19 +780,19 @@ private slots:
     // either's tick labels need.
     void stripAlignsWithThePicture_data()
     {
-        QTest::addColumn<ViewRect>("view");
+        QTest::addColumn<View>("view");
         QTest::addColumn<double>("stripMin");
         QTest::addColumn<double>("stripMax");
 
-        QTest::newRow("both narrow") << ViewRect{2.75, 4, 0, 1} << -1.0 << 1.0;
+        QTest::newRow("both narrow") << View{2.75, 4, 0, 1} << -1.0 << 1.0;
         QTest::newRow("picture's labels wider")
-            << ViewRect{2.75, 4, -123456.5, 654321.25} << -1.0 << 1.0;
-        QTest::newRow("strip's labels wider") << ViewRect{2.75, 4, 0, 1} << -0.000123 << 0.0456;
-        QTest::newRow("deep") << ViewRect{3.5699, 3.5699 + 1e-10, 0.3, 0.3 + 1e-10} << -2.0 << 0.5;
+            << View{2.75, 4, -123456.5, 654321.25} << -1.0 << 1.0;
+        QTest::newRow("strip's labels wider") << View{2.75, 4, 0, 1} << -0.000123 << 0.0456;
+        QTest::newRow("deep") << View{3.5699, 3.5699 + 1e-10, 0.3, 0.3 + 1e-10} << -2.0 << 0.5;
     }
     void stripAlignsWithThePicture()
     {
-        QFETCH(ViewRect, view);
+        QFETCH(View, view);
         QFETCH(double, stripMin);
         QFETCH(double, stripMax);
         FinestraEsplora::Parts parts;
@@ -944,7 +945,7 @@ private slots:
         QTest::mouseMove(g, (from + to) / 2);
         QTest::mouseMove(g, to);
         QTest::mouseRelease(g, Qt::LeftButton, {}, to);
-        const ViewRect v = s.window.view();
+        const View v = s.window.view();
         QVERIFY2(std::abs(v.xmin - a.x()) < 1e-9 && std::abs(v.xmax - b.x()) < 1e-9 &&
                      std::abs(v.ymin - b.y()) < 1e-9 && std::abs(v.ymax - a.y()) < 1e-9,
                  qPrintable(describe(v)));

@@ -17,8 +17,9 @@
 #include <QtTest>
 
 using namespace labwindows;
+using geometry::View;
 
-Q_DECLARE_METATYPE(ViewRect)
+Q_DECLARE_METATYPE(View)
 
 namespace {
 
@@ -323,27 +324,27 @@ void TestFinestre::viewOfTheEstimate_data()
 {
     QTest::addColumn<std::vector<QPointF>>("first");
     QTest::addColumn<std::vector<QPointF>>("second");
-    QTest::addColumn<ViewRect>("view");
+    QTest::addColumn<View>("view");
     // x from 0 to the last step; y over the points from a twentieth of the steps on,
     // with zero, widened by 8% of that extent on each side.
     QTest::newRow("nothing") << std::vector<QPointF>{} << std::vector<QPointF>{}
-                             << ViewRect{0.0, 1.0, -1.0, 1.0};
+                             << View{0.0, 1.0, -1.0, 1.0};
     QTest::newRow("settling") << std::vector<QPointF>{{1, 5}, {10, 1}, {100, 0.75}}
-                              << std::vector<QPointF>{} << ViewRect{0.0, 100.0, -0.08, 1.08};
+                              << std::vector<QPointF>{} << View{0.0, 100.0, -0.08, 1.08};
     QTest::newRow("two exponents") << std::vector<QPointF>{{1000, 0.5}, {2000, 0.25}}
                                    << std::vector<QPointF>{{1000, -1.0}, {2000, -1.5}}
-                                   << ViewRect{0.0, 2000.0, -1.5 - 0.16, 0.5 + 0.16};
+                                   << View{0.0, 2000.0, -1.5 - 0.16, 0.5 + 0.16};
     QTest::newRow("escaped at once")
         << std::vector<QPointF>{{1, -std::numeric_limits<double>::infinity()}, {2, -2.0}}
-        << std::vector<QPointF>{} << ViewRect{0.0, 2.0, -2.16, 0.16};
+        << std::vector<QPointF>{} << View{0.0, 2.0, -2.16, 0.16};
 }
 
 void TestFinestre::viewOfTheEstimate()
 {
     QFETCH(std::vector<QPointF>, first);
     QFETCH(std::vector<QPointF>, second);
-    QFETCH(ViewRect, view);
-    const ViewRect found = FinestraLyapunov::viewFor(first, second);
+    QFETCH(View, view);
+    const View found = FinestraLyapunov::viewFor(first, second);
     QCOMPARE(found.xmin, view.xmin);
     QCOMPARE(found.xmax, view.xmax);
     QCOMPARE(found.ymin, view.ymin);

@@ -13,10 +13,11 @@
 #include <limits>
 
 using namespace labwindows;
+using geometry::View;
 
 Q_DECLARE_METATYPE(TickStep)
 Q_DECLARE_METATYPE(std::vector<double>)
-Q_DECLARE_METATYPE(ViewRect)
+Q_DECLARE_METATYPE(View)
 
 namespace {
 
@@ -28,7 +29,7 @@ const QColor dotColour(220, 0, 0);
 // from (60, 20) in a plot of 470 × 260, over x from 0 to 10 and y from -5 to 5.
 const QSize plotSize(470, 260);
 const QMargins fixedMargins(60, 20, 10, 40);
-const ViewRect handView{0.0, 10.0, -5.0, 5.0};
+const View handView{0.0, 10.0, -5.0, 5.0};
 
 PlotStyle fixedStyle()
 {
@@ -51,7 +52,7 @@ QList<QPoint> pixelsOf(const QImage& image, QColor colour)
 
 // Dots, polylines, markers and a reference line that press against every edge of the
 // view and run far past it, with points that are no numbers among them.
-PlotContent busyContent(const ViewRect& view)
+PlotContent busyContent(const View& view)
 {
     PlotContent c;
     c.view = view;
@@ -392,20 +393,19 @@ void TestPlot::ticksOutsideTheFrame()
 void TestPlot::areaHoldsOnlyDataAndBackground_data()
 {
     QTest::addColumn<double>("ratio");
-    QTest::addColumn<ViewRect>("view");
+    QTest::addColumn<View>("view");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("ratio 1") << 1.0 << ViewRect{-1.5, 2.5, -2.0, 0.25} << QSize(500, 360);
-    QTest::newRow("ratio 2") << 2.0 << ViewRect{-1.5, 2.5, -2.0, 0.25} << QSize(500, 360);
-    QTest::newRow("ratio 1.5") << 1.5 << ViewRect{0.0, 1e8, -0.3, 0.7} << QSize(420, 300);
-    QTest::newRow("deep zoom") << 2.0 << ViewRect{0.5, 0.5 + 3e-12, -1e-13, 1e-13}
-                               << QSize(500, 360);
-    QTest::newRow("small") << 2.0 << ViewRect{2.75, 4.0, 0.0, 1.0} << QSize(180, 130);
+    QTest::newRow("ratio 1") << 1.0 << View{-1.5, 2.5, -2.0, 0.25} << QSize(500, 360);
+    QTest::newRow("ratio 2") << 2.0 << View{-1.5, 2.5, -2.0, 0.25} << QSize(500, 360);
+    QTest::newRow("ratio 1.5") << 1.5 << View{0.0, 1e8, -0.3, 0.7} << QSize(420, 300);
+    QTest::newRow("deep zoom") << 2.0 << View{0.5, 0.5 + 3e-12, -1e-13, 1e-13} << QSize(500, 360);
+    QTest::newRow("small") << 2.0 << View{2.75, 4.0, 0.0, 1.0} << QSize(180, 130);
 }
 
 void TestPlot::areaHoldsOnlyDataAndBackground()
 {
     QFETCH(double, ratio);
-    QFETCH(ViewRect, view);
+    QFETCH(View, view);
     QFETCH(QSize, size);
     const PlotStyle style; // margins as the labels need
     const PlotContent busy = busyContent(view);
@@ -445,23 +445,23 @@ void TestPlot::areaHoldsOnlyDataAndBackground()
 void TestPlot::pictureOverItsWorldRectangle_data()
 {
     QTest::addColumn<double>("ratio");
-    QTest::addColumn<ViewRect>("where");
+    QTest::addColumn<View>("where");
     QTest::addColumn<QPoint>("corner");  // logical pixel where the picture starts
     QTest::addColumn<QSize>("cellSize"); // logical pixels a picture's pixel covers
     // A picture of 4 × 2 pixels; the area is 400 × 200 from (60, 20) over x 0 … 10,
     // y -5 … 5, so 40 logical pixels a unit along x and 20 along y.
     QTest::newRow("left half, ratio 1")
-        << 1.0 << ViewRect{0.0, 5.0, -5.0, 5.0} << QPoint(60, 20) << QSize(50, 100);
+        << 1.0 << View{0.0, 5.0, -5.0, 5.0} << QPoint(60, 20) << QSize(50, 100);
     QTest::newRow("left half, ratio 2")
-        << 2.0 << ViewRect{0.0, 5.0, -5.0, 5.0} << QPoint(60, 20) << QSize(50, 100);
+        << 2.0 << View{0.0, 5.0, -5.0, 5.0} << QPoint(60, 20) << QSize(50, 100);
     QTest::newRow("running out of the view")
-        << 2.0 << ViewRect{5.0, 15.0, 0.0, 10.0} << QPoint(260, -80) << QSize(100, 100);
+        << 2.0 << View{5.0, 15.0, 0.0, 10.0} << QPoint(260, -80) << QSize(100, 100);
 }
 
 void TestPlot::pictureOverItsWorldRectangle()
 {
     QFETCH(double, ratio);
-    QFETCH(ViewRect, where);
+    QFETCH(View, where);
     QFETCH(QPoint, corner);
     QFETCH(QSize, cellSize);
     QImage picture(4, 2, QImage::Format_RGB32);

@@ -10,30 +10,64 @@
 #include <QStringList>
 
 #include <cmath>
+#include <functional>
 
 namespace testsupport {
 
 struct Run {
-    int status; // -1 when it did not end within a minute
+    int status = -1; // -1 when it did not start, crashed or did not end in time
     QString out;
     QString err;
 };
 
-inline Run runHeadless(const QString& binary, const QByteArray& script, const QString& locale)
+// How a program is started: `arguments` before "--script -", the script on its standard
+// input, the locale its numbers follow, the folder it works in (empty: this one),
+// `inChild` run in the child just before the program (to change what it may do), and
+// how long it may take before it is ended.
+struct Launch {
+    QByteArray script;
+    QStringList arguments;
+    QString locale = QStringLiteral("C.UTF-8");
+    QString folder;
+    std::function<void()> inChild;
+    int seconds = 60;
+};
+
+inline Run runProgram(const QString& binary, const Launch& launch)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("LANG");
     env.remove("LC_NUMERIC");
-    env.insert("LC_ALL", locale);
+    env.insert("LC_ALL", launch.locale);
     process.setProcessEnvironment(env);
-    process.start(binary, {"--script", "-"});
-    process.write(script);
+    if (!launch.folder.isEmpty())
+        process.setWorkingDirectory(launch.folder);
+    if (launch.inChild)
+        process.setChildProcessModifier(launch.inChild);
+    process.start(binary, launch.arguments + QStringList{"--script", "-"});
+    Run run;
+    if (!process.waitForStarted())
+        return run;
+    process.write(launch.script);
     process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {-1, {}, {}};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    if (!process.waitForFinished(launch.seconds * 1000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+inline Run runHeadless(const QString& binary, const QByteArray& script, const QString& locale)
+{
+    Launch launch;
+    launch.script = script;
+    launch.locale = locale;
+    return runProgram(binary, launch);
 }
 
 // The locales a program's output is read under: the Italian it was made for, and one

@@ -1,9 +1,8 @@
 #include "snapshots.h"
 
-#include "rules.h"
-
 #include "display/controls.h"
 #include "display/conversions.h"
+#include "explorer/rules.h"
 
 #include <QLocale>
 
@@ -111,7 +110,8 @@ std::optional<double> startAt(const lab::Snapshot& s, qsizetype i)
 }
 
 // The range of the view `window` the snapshot holds: xmin, xmax, ymin or ymax.
-std::optional<double> rangeOf(const lab::Snapshot& s, const QString& window, double lab::View::*end)
+std::optional<double> rangeOf(const lab::Snapshot& s, const QString& window,
+                              double geometry::View::*end)
 {
     if (const auto it = s.views.find(window); it != s.views.end())
         return (*it).*end;
@@ -121,10 +121,10 @@ std::optional<double> rangeOf(const lab::Snapshot& s, const QString& window, dou
 std::vector<Entry> rangeEntries(const lab::Snapshot& s, const QString& window, TextBox& xmi,
                                 TextBox& xma, TextBox& ymi, TextBox& yma, TextBox& tma)
 {
-    return {{"xmi", &xmi, rangeOf(s, window, &lab::View::xmin)},
-            {"xma", &xma, rangeOf(s, window, &lab::View::xmax)},
-            {"ymi", &ymi, rangeOf(s, window, &lab::View::ymin)},
-            {"yma", &yma, rangeOf(s, window, &lab::View::ymax)},
+    return {{"xmi", &xmi, rangeOf(s, window, &geometry::View::xmin)},
+            {"xma", &xma, rangeOf(s, window, &geometry::View::xmax)},
+            {"ymi", &ymi, rangeOf(s, window, &geometry::View::ymin)},
+            {"yma", &yma, rangeOf(s, window, &geometry::View::ymax)},
             {"tma", &tma, std::nullopt}};
 }
 
@@ -133,20 +133,29 @@ void append(std::vector<Entry>& to, const std::vector<Entry>& entries)
     to.insert(to.end(), entries.begin(), entries.end());
 }
 
+// What the snapshot of either explorer holds: the program, the version, the ranges of its
+// plot `window`, the transient, the counter and every box of the panel.
+template <typename Explorer>
+lab::Snapshot taken(Explorer& e, const QString& program, const QString& window)
+{
+    const auto& st = e.stato;
+    lab::Snapshot s;
+    s.program = program;
+    s.version = version();
+    s.views.insert(window, geometry::View{st.xmin, st.xmax, st.ymin, st.ymax});
+    s.transient = transientOf(e.controls.Transitorio);
+    s.steps = st.iterazione;
+    readBoxes(e.mainpanel, s.boxes, {}, &s.inForce);
+    return s;
+}
+
 } // namespace
 
 lab::Snapshot takePlane(plane::Explorer& e, const QString& program)
 {
-    const plane::statopiano& st = e.stato;
-    const plane::PanelControls& c = e.controls;
-    lab::Snapshot s;
-    s.program = program;
-    s.version = version();
-    s.views.insert(e.pianoxy.name(), lab::View{st.xmin, st.xmax, st.ymin, st.ymax});
-    s.start = {startOf(c.xstart, st.xvecchia), startOf(c.ystart, st.yvecchia)};
-    s.transient = transientOf(c.Transitorio);
-    s.steps = st.iterazione;
-    readBoxes(e.mainpanel, s.boxes, {}, &s.inForce);
+    lab::Snapshot s = taken(e, program, e.pianoxy.name());
+    s.start = {startOf(e.controls.xstart, e.stato.xvecchia),
+               startOf(e.controls.ystart, e.stato.yvecchia)};
     return s;
 }
 
@@ -168,17 +177,9 @@ QString applyPlane(plane::Explorer& e, const lab::Snapshot& s, const QString& pr
 
 lab::Snapshot takeLine(line::Explorer& e, const QString& program)
 {
-    const line::statolinea& st = e.stato;
-    const line::PanelControls& c = e.controls;
-    lab::Snapshot s;
-    s.program = program;
-    s.version = version();
-    s.parameters.insert(QStringLiteral("a"), st.a);
-    s.views.insert(e.diagscala.name(), lab::View{st.xmin, st.xmax, st.ymin, st.ymax});
-    s.start = {startOf(c.xstart, st.xvecchia)};
-    s.transient = transientOf(c.Transitorio);
-    s.steps = st.iterazione;
-    readBoxes(e.mainpanel, s.boxes, {}, &s.inForce);
+    lab::Snapshot s = taken(e, program, e.diagscala.name());
+    s.parameters.insert(QStringLiteral("a"), e.stato.a);
+    s.start = {startOf(e.controls.xstart, e.stato.xvecchia)};
     return s;
 }
 
