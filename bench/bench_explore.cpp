@@ -178,7 +178,7 @@ lab::EscapeRequest measuredEscape()
 // over a range where the orbits stay bounded, 1000 columns of 500 + 1000 steps.
 std::vector<std::pair<const char*, lab::BifurcationRequest>> everyMapWithExponents()
 {
-    const auto request = [](lab::AnyMap map, const char* parameter, lab::View view,
+    const auto request = [](lab::AnyMap map, const char* parameter, geometry::View view,
                             maps::Point<double> start) {
         lab::BifurcationRequest q;
         q.map = map;
