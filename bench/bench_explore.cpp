@@ -11,8 +11,9 @@
 // each the best of several runs taken in turns, so that a busy moment of the machine
 // weighs on no side more than another. The targets: (b)/(a) <= 0.4 and
 // (c)/(a elapsed) <= 0.3 on an idle 2-core machine, and, for the threads themselves,
-// (c)/(b) <= 0.6 by the elapsed time. Also the scaling with threads, the vector unit and
-// its lanes, and the load average before and after.
+// (c)/(b) <= 0.6 by the elapsed time. Also what a pass of no work costs on every thread,
+// the scaling with threads, the vector unit and its lanes, and the load average before
+// and after.
 // Run: build/bin/bench_explore [runs]
 
 #include "measure.h"
