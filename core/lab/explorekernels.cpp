@@ -59,24 +59,27 @@ namespace maps {
 
 // A vector of doubles with the arithmetic the maps and the dual numbers use, so that
 // the kernels run each map's one definition, a lane for each orbit. A double on either
-// side stands for a vector of it in every lane.
+// side stands for a vector of it in every lane. Each function is marked for this unit
+// itself: GCC does not give a class's own functions the unit of the region around it,
+// and a Lanes passed or returned between functions compiled for different units would
+// travel by different conventions.
 struct Lanes {
     V v;
     Lanes() = default; // zero when value-initialized (Lanes{}), as a point's coordinates are
-    Lanes(V lanes) : v(lanes) {}
-    explicit Lanes(double c) : v(hn::Set(D(), c)) {}
-    V get() const { return v; }
+    HWY_ATTR Lanes(V lanes) : v(lanes) {}
+    HWY_ATTR explicit Lanes(double c) : v(hn::Set(D(), c)) {}
+    HWY_ATTR V get() const { return v; }
 
-    friend HWY_INLINE Lanes operator+(Lanes a, Lanes b) { return hn::Add(a.v, b.v); }
-    friend HWY_INLINE Lanes operator-(Lanes a, Lanes b) { return hn::Sub(a.v, b.v); }
-    friend HWY_INLINE Lanes operator*(Lanes a, Lanes b) { return hn::Mul(a.v, b.v); }
-    friend HWY_INLINE Lanes operator-(Lanes a) { return hn::Neg(a.v); }
-    friend HWY_INLINE Lanes operator+(Lanes a, double c) { return a + Lanes(c); }
-    friend HWY_INLINE Lanes operator+(double c, Lanes a) { return Lanes(c) + a; }
-    friend HWY_INLINE Lanes operator-(Lanes a, double c) { return a - Lanes(c); }
-    friend HWY_INLINE Lanes operator-(double c, Lanes a) { return Lanes(c) - a; }
-    friend HWY_INLINE Lanes operator*(Lanes a, double c) { return a * Lanes(c); }
-    friend HWY_INLINE Lanes operator*(double c, Lanes a) { return Lanes(c) * a; }
+    friend HWY_INLINE HWY_ATTR Lanes operator+(Lanes a, Lanes b) { return hn::Add(a.v, b.v); }
+    friend HWY_INLINE HWY_ATTR Lanes operator-(Lanes a, Lanes b) { return hn::Sub(a.v, b.v); }
+    friend HWY_INLINE HWY_ATTR Lanes operator*(Lanes a, Lanes b) { return hn::Mul(a.v, b.v); }
+    friend HWY_INLINE HWY_ATTR Lanes operator-(Lanes a) { return hn::Neg(a.v); }
+    friend HWY_INLINE HWY_ATTR Lanes operator+(Lanes a, double c) { return a + Lanes(c); }
+    friend HWY_INLINE HWY_ATTR Lanes operator+(double c, Lanes a) { return Lanes(c) + a; }
+    friend HWY_INLINE HWY_ATTR Lanes operator-(Lanes a, double c) { return a - Lanes(c); }
+    friend HWY_INLINE HWY_ATTR Lanes operator-(double c, Lanes a) { return Lanes(c) - a; }
+    friend HWY_INLINE HWY_ATTR Lanes operator*(Lanes a, double c) { return a * Lanes(c); }
+    friend HWY_INLINE HWY_ATTR Lanes operator*(double c, Lanes a) { return Lanes(c) * a; }
 };
 
 // The maps with a vector kernel, by their parameters' number type.
