@@ -93,49 +93,88 @@ QString wrapped(const QWidget* button, const QString& caption)
     return out + line;
 }
 
+} // namespace
+
 // A text box's field. Its designed width may be too narrow for a long number: the
 // box then shows what fits, and its whole text as a tooltip, kept up to date as the
 // text or the width changes.
+//
+// A Loop writes several boxes at every step, so what a write costs counts. The field
+// lays out (shapes) its text once as it takes it; the text's width is read from that
+// layout, as the distance the cursor moves from the text's start to its end, rather than
+// by shaping the text a second time. Only an edit that leaves the cursor elsewhere (the
+// student's typing) measures the text afresh.
 class BoxEdit : public QLineEdit {
 public:
     BoxEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent)
     {
-        QObject::connect(this, &QLineEdit::textChanged, this, [this] { showWholeTextIfCut(); });
-        showWholeTextIfCut();
+        QObject::connect(this, &QLineEdit::textChanged, this, [this] {
+            if (!writing_)
+                measureAgain();
+        });
+        measureAgain();
     }
 
-    // Whether the text is wider than the room the field gives it, so that only a part
-    // of it is in view.
-    bool textCut() const
+    // The program's write: the whole text, shown from its start (the line edit would
+    // scroll to its end), so that a long number keeps its sign and integer part in view.
+    void write(const QString& text)
     {
-        QStyleOptionFrame option;
-        initStyleOption(&option);
-        const QRect contents = style()
-                                   ->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                                   .marginsRemoved(textMargins());
-        // The field keeps a margin either side of its text, and a pixel for the cursor.
-        constexpr int sideMargin = 2;
-        return fontMetrics().horizontalAdvance(text()) + 1 > contents.width() - 2 * sideMargin;
+        writing_ = true;
+        setText(text); // the cursor is now at the text's end
+        writing_ = false;
+        const int end = cursorRect().left();
+        setCursorPosition(0);
+        showWholeText(!textFits(end - cursorRect().left()));
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QLineEdit::resizeEvent(event);
-        showWholeTextIfCut();
+        measureAgain();
     }
     void changeEvent(QEvent* event) override
     {
         QLineEdit::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            showWholeTextIfCut();
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            room_ = -1;
+            measureAgain();
+        }
     }
 
 private:
-    void showWholeTextIfCut() { setToolTip(textCut() ? text() : QString()); }
-};
+    // Whether a text `width` pixels wide fits in the room the field gives it, so that it
+    // is all in view.
+    bool textFits(int width) const
+    {
+        if (room_ < 0 || roomWidth_ != this->width()) {
+            QStyleOptionFrame option;
+            initStyleOption(&option);
+            const QRect contents = style()
+                                       ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                                       .marginsRemoved(textMargins());
+            // The field keeps a margin either side of its text, and a pixel for the cursor.
+            constexpr int sideMargin = 2;
+            room_ = contents.width() - 2 * sideMargin - 1;
+            roomWidth_ = this->width();
+        }
+        return width <= room_;
+    }
+    // The text measured on its own, shaped again.
+    void measureAgain() { showWholeText(!textFits(fontMetrics().horizontalAdvance(text()))); }
+    void showWholeText(bool cut)
+    {
+        const QString tip = cut ? text() : QString();
+        if (tip != toolTip())
+            setToolTip(tip);
+    }
 
-} // namespace
+    bool writing_ = false;
+    // The room, in pixels, and the field's width it was measured at; measured again when
+    // the width, the font or the style changes.
+    mutable int room_ = -1;
+    mutable int roomWidth_ = -1;
+};
 
 Control::Control(Runtime& runtime, const ControlDesign& design, QWidget* widget)
     : runtime_(runtime), design_(design), widget_(placed(widget, design))
@@ -149,7 +188,7 @@ void Control::restoreDesign() { widget_->setEnabled(design_.enabled); }
 
 TextBox::TextBox(Runtime& runtime, const ControlDesign& design, QWidget* parent)
     : Control(runtime, design, new BoxEdit(design.caption, parent)),
-      edit_(static_cast<QLineEdit*>(widget_))
+      edit_(static_cast<BoxEdit*>(widget_))
 {
     edit_->setAlignment(alignmentOf(design.alignment) & Qt::AlignHorizontal_Mask);
     // Only the user's own edits come through here; code writes raise Change themselves.
@@ -165,11 +204,7 @@ void TextBox::change()
     accepted_ = edit_->text();
 }
 
-void TextBox::showRefused(const QString& text)
-{
-    edit_->setText(text);
-    edit_->setCursorPosition(0);
-}
+void TextBox::showRefused(const QString& text) { edit_->write(text); }
 
 QString TextBox::text() const { return edit_->text(); }
 
@@ -177,11 +212,10 @@ void TextBox::setText(const QString& text)
 {
     if (text == edit_->text())
         return;
-    edit_->setText(text);
     // A box shows the start of what the program writes, as the classic runtime does: a
-    // long number keeps its sign and integer part in view. The line edit would scroll
-    // to the end; moving the cursor raises no edit, so Change stays the one below.
-    edit_->setCursorPosition(0);
+    // long number keeps its sign and integer part in view. Moving the cursor raises no
+    // edit, so Change stays the one below.
+    edit_->write(text);
     change();
 }
 
@@ -203,8 +237,7 @@ void TextBox::backspace()
 void TextBox::restoreDesign()
 {
     Control::restoreDesign();
-    edit_->setText(design_.caption);
-    edit_->setCursorPosition(0);
+    edit_->write(design_.caption);
     accepted_ = edit_->text();
 }
 

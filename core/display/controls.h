@@ -24,6 +24,8 @@ class QMenu;
 namespace display {
 
 class Runtime;
+// A text box's field (controls.cpp).
+class BoxEdit;
 
 using Handler = std::function<void()>;
 
@@ -79,7 +81,7 @@ private:
     // Change, and the text taken as accepted once it ends without an error.
     void change();
 
-    QLineEdit* edit_;
+    BoxEdit* edit_;
     QString accepted_;
 };
 
