@@ -192,8 +192,12 @@ TextBox::TextBox(Runtime& runtime, const ControlDesign& design, QWidget* parent)
 {
     edit_->setAlignment(alignmentOf(design.alignment) & Qt::AlignHorizontal_Mask);
     // Only the user's own edits come through here; code writes raise Change themselves.
-    QObject::connect(edit_, &QLineEdit::textEdited, edit_,
-                     [this] { runtime_.raise([this] { change(); }); });
+    // The field holds the student's text now, whatever the program wrote before.
+    QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this] {
+        pending_ = false;
+        pendingText_.clear();
+        runtime_.raise([this] { change(); });
+    });
     accepted_ = edit_->text();
 }
 
@@ -201,42 +205,70 @@ void TextBox::change()
 {
     if (onChange)
         onChange();
-    accepted_ = edit_->text();
+    accepted_ = text();
 }
 
-void TextBox::showRefused(const QString& text) { edit_->write(text); }
+void TextBox::showRefused(const QString& text)
+{
+    pending_ = false;
+    pendingText_.clear();
+    edit_->write(text);
+}
 
-QString TextBox::text() const { return edit_->text(); }
+QString TextBox::text() const { return pending_ ? pendingText_ : edit_->text(); }
 
 void TextBox::setText(const QString& text)
 {
-    if (text == edit_->text())
+    if (text == this->text())
         return;
-    // A box shows the start of what the program writes, as the classic runtime does: a
-    // long number keeps its sign and integer part in view. Moving the cursor raises no
-    // edit, so Change stays the one below.
-    edit_->write(text);
+    if (runtime_.handling()) {
+        pendingText_ = text;
+        if (!pending_) {
+            pending_ = true;
+            runtime_.showLater(*this);
+        }
+    } else {
+        // A box shows the start of what the program writes, as the classic runtime does:
+        // a long number keeps its sign and integer part in view. Moving the cursor raises
+        // no edit, so Change stays the one below.
+        edit_->write(text);
+    }
     change();
+}
+
+void TextBox::showPending()
+{
+    if (!pending_)
+        return;
+    pending_ = false;
+    const QString text = std::move(pendingText_);
+    pendingText_.clear();
+    if (text == edit_->text())
+        edit_->setCursorPosition(0); // where the writes in between left it
+    else
+        edit_->write(text);
 }
 
 void TextBox::type(const QString& text)
 {
     for (const QChar c : text)
         runtime_.raise([this, c] {
-            setText(edit_->text() + c);
+            setText(this->text() + c);
+            showPending();
             edit_->end(false);
         });
 }
 
 void TextBox::backspace()
 {
-    runtime_.raise(
-        [this] { setText(edit_->text().chopped(qMin<qsizetype>(1, edit_->text().size()))); });
+    runtime_.raise([this] { setText(text().chopped(qMin<qsizetype>(1, text().size()))); });
 }
 
 void TextBox::restoreDesign()
 {
     Control::restoreDesign();
+    pending_ = false;
+    pendingText_.clear();
     edit_->write(design_.caption);
     accepted_ = edit_->text();
 }
