@@ -53,6 +53,44 @@ private slots:
             QVERIFY2(errors.contains(message), qPrintable(errors));
         }
     }
+
+    // The vector library of the exploring windows is loaded when a picture of theirs is
+    // first computed, not at start-up: a run that opens none never loads it. The dynamic
+    // loader says which libraries it loads (LD_DEBUG=files).
+    void vectorLibraryLoadedOnFirstUse_data()
+    {
+        QTest::addColumn<QString>("binary");
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("loaded");
+        const QStringList programs =
+            QString::fromUtf8(PROGRAMS).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& entry : programs) {
+            const qsizetype equals = entry.indexOf(QLatin1Char('='));
+            QTest::newRow(qPrintable(entry.left(equals) + QStringLiteral(" starting")))
+                << entry.mid(equals + 1) << QByteArray() << false;
+            if (entry.left(equals) == QLatin1String("parvola"))
+                QTest::newRow("parvola exploring its bifurcations")
+                    << entry.mid(equals + 1) << QByteArray("click esplorabif\nwait\n") << true;
+        }
+    }
+    void vectorLibraryLoadedOnFirstUse()
+    {
+        QFETCH(QString, binary);
+        QFETCH(QByteArray, script);
+        QFETCH(bool, loaded);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LD_DEBUG", "files");
+        process.setProcessEnvironment(environment);
+        process.start(binary, {"--script", "-"});
+        QVERIFY2(process.waitForStarted(), qPrintable(binary));
+        process.write(script);
+        process.closeWriteChannel();
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray errors = process.readAllStandardError();
+        QCOMPARE(errors.contains("libhwy"), loaded);
+    }
 };
 
 QTEST_MAIN(TestStartup)

@@ -93,49 +93,88 @@ QString wrapped(const QWidget* button, const QString& caption)
     return out + line;
 }
 
+} // namespace
+
 // A text box's field. Its designed width may be too narrow for a long number: the
 // box then shows what fits, and its whole text as a tooltip, kept up to date as the
 // text or the width changes.
+//
+// A Loop writes several boxes at every step, so what a write costs counts. The field
+// lays out (shapes) its text once as it takes it; the text's width is read from that
+// layout, as the distance the cursor moves from the text's start to its end, rather than
+// by shaping the text a second time. Only an edit that leaves the cursor elsewhere (the
+// student's typing) measures the text afresh.
 class BoxEdit : public QLineEdit {
 public:
     BoxEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent)
     {
-        QObject::connect(this, &QLineEdit::textChanged, this, [this] { showWholeTextIfCut(); });
-        showWholeTextIfCut();
+        QObject::connect(this, &QLineEdit::textChanged, this, [this] {
+            if (!writing_)
+                measureAgain();
+        });
+        measureAgain();
     }
 
-    // Whether the text is wider than the room the field gives it, so that only a part
-    // of it is in view.
-    bool textCut() const
+    // The program's write: the whole text, shown from its start (the line edit would
+    // scroll to its end), so that a long number keeps its sign and integer part in view.
+    void write(const QString& text)
     {
-        QStyleOptionFrame option;
-        initStyleOption(&option);
-        const QRect contents = style()
-                                   ->subElementRect(QStyle::SE_LineEditContents, &option, this)
-                                   .marginsRemoved(textMargins());
-        // The field keeps a margin either side of its text, and a pixel for the cursor.
-        constexpr int sideMargin = 2;
-        return fontMetrics().horizontalAdvance(text()) + 1 > contents.width() - 2 * sideMargin;
+        writing_ = true;
+        setText(text); // the cursor is now at the text's end
+        writing_ = false;
+        const int end = cursorRect().left();
+        setCursorPosition(0);
+        showWholeText(!textFits(end - cursorRect().left()));
     }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QLineEdit::resizeEvent(event);
-        showWholeTextIfCut();
+        measureAgain();
     }
     void changeEvent(QEvent* event) override
     {
         QLineEdit::changeEvent(event);
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            showWholeTextIfCut();
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            room_ = -1;
+            measureAgain();
+        }
     }
 
 private:
-    void showWholeTextIfCut() { setToolTip(textCut() ? text() : QString()); }
-};
+    // Whether a text `width` pixels wide fits in the room the field gives it, so that it
+    // is all in view.
+    bool textFits(int width) const
+    {
+        if (room_ < 0 || roomWidth_ != this->width()) {
+            QStyleOptionFrame option;
+            initStyleOption(&option);
+            const QRect contents = style()
+                                       ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                                       .marginsRemoved(textMargins());
+            // The field keeps a margin either side of its text, and a pixel for the cursor.
+            constexpr int sideMargin = 2;
+            room_ = contents.width() - 2 * sideMargin - 1;
+            roomWidth_ = this->width();
+        }
+        return width <= room_;
+    }
+    // The text measured on its own, shaped again.
+    void measureAgain() { showWholeText(!textFits(fontMetrics().horizontalAdvance(text()))); }
+    void showWholeText(bool cut)
+    {
+        const QString tip = cut ? text() : QString();
+        if (tip != toolTip())
+            setToolTip(tip);
+    }
 
-} // namespace
+    bool writing_ = false;
+    // The room, in pixels, and the field's width it was measured at; measured again when
+    // the width, the font or the style changes.
+    mutable int room_ = -1;
+    mutable int roomWidth_ = -1;
+};
 
 Control::Control(Runtime& runtime, const ControlDesign& design, QWidget* widget)
     : runtime_(runtime), design_(design), widget_(placed(widget, design))
@@ -149,12 +188,16 @@ void Control::restoreDesign() { widget_->setEnabled(design_.enabled); }
 
 TextBox::TextBox(Runtime& runtime, const ControlDesign& design, QWidget* parent)
     : Control(runtime, design, new BoxEdit(design.caption, parent)),
-      edit_(static_cast<QLineEdit*>(widget_))
+      edit_(static_cast<BoxEdit*>(widget_))
 {
     edit_->setAlignment(alignmentOf(design.alignment) & Qt::AlignHorizontal_Mask);
     // Only the user's own edits come through here; code writes raise Change themselves.
-    QObject::connect(edit_, &QLineEdit::textEdited, edit_,
-                     [this] { runtime_.raise([this] { change(); }); });
+    // The field holds the student's text now, whatever the program wrote before.
+    QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this] {
+        pending_ = false;
+        pendingText_.clear();
+        runtime_.raise([this] { change(); });
+    });
     accepted_ = edit_->text();
 }
 
@@ -162,49 +205,71 @@ void TextBox::change()
 {
     if (onChange)
         onChange();
-    accepted_ = edit_->text();
+    accepted_ = text();
 }
 
 void TextBox::showRefused(const QString& text)
 {
-    edit_->setText(text);
-    edit_->setCursorPosition(0);
+    pending_ = false;
+    pendingText_.clear();
+    edit_->write(text);
 }
 
-QString TextBox::text() const { return edit_->text(); }
+QString TextBox::text() const { return pending_ ? pendingText_ : edit_->text(); }
 
 void TextBox::setText(const QString& text)
 {
-    if (text == edit_->text())
+    if (text == this->text())
         return;
-    edit_->setText(text);
-    // A box shows the start of what the program writes, as the classic runtime does: a
-    // long number keeps its sign and integer part in view. The line edit would scroll
-    // to the end; moving the cursor raises no edit, so Change stays the one below.
-    edit_->setCursorPosition(0);
+    if (runtime_.handling()) {
+        pendingText_ = text;
+        if (!pending_) {
+            pending_ = true;
+            runtime_.showLater(*this);
+        }
+    } else {
+        // A box shows the start of what the program writes, as the classic runtime does:
+        // a long number keeps its sign and integer part in view. Moving the cursor raises
+        // no edit, so Change stays the one below.
+        edit_->write(text);
+    }
     change();
+}
+
+void TextBox::showPending()
+{
+    if (!pending_)
+        return;
+    pending_ = false;
+    const QString text = std::move(pendingText_);
+    pendingText_.clear();
+    if (text == edit_->text())
+        edit_->setCursorPosition(0); // where the writes in between left it
+    else
+        edit_->write(text);
 }
 
 void TextBox::type(const QString& text)
 {
     for (const QChar c : text)
         runtime_.raise([this, c] {
-            setText(edit_->text() + c);
+            setText(this->text() + c);
+            showPending();
             edit_->end(false);
         });
 }
 
 void TextBox::backspace()
 {
-    runtime_.raise(
-        [this] { setText(edit_->text().chopped(qMin<qsizetype>(1, edit_->text().size()))); });
+    runtime_.raise([this] { setText(text().chopped(qMin<qsizetype>(1, text().size()))); });
 }
 
 void TextBox::restoreDesign()
 {
     Control::restoreDesign();
-    edit_->setText(design_.caption);
-    edit_->setCursorPosition(0);
+    pending_ = false;
+    pendingText_.clear();
+    edit_->write(design_.caption);
     accepted_ = edit_->text();
 }
 

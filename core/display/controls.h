@@ -24,6 +24,8 @@ class QMenu;
 namespace display {
 
 class Runtime;
+// A text box's field (controls.cpp).
+class BoxEdit;
 
 using Handler = std::function<void()>;
 
@@ -52,6 +54,11 @@ protected:
 };
 
 // A text box. A text wider than the box shows its start, and the whole text as a tooltip.
+//
+// A write made while an event is handled takes effect at once (text() gives it, Change
+// runs), but reaches the field on the screen only when the runtime shows what is pending:
+// at the end of the outermost event, and before any input, box or repaint is let through.
+// A Loop writes the panel's boxes at every step, far more often than a screen shows them.
 class TextBox : public Control {
 public:
     TextBox(Runtime& runtime, const ControlDesign& design, QWidget* parent);
@@ -60,6 +67,8 @@ public:
     // A write that changes the text raises Change at once, nested in the caller;
     // an identical write raises nothing.
     void setText(const QString& text);
+    // Gives the field the text written since it last showed one.
+    void showPending();
     // Typing: the edit arrives as input.
     void type(const QString& text);
     void backspace();
@@ -79,8 +88,11 @@ private:
     // Change, and the text taken as accepted once it ends without an error.
     void change();
 
-    QLineEdit* edit_;
+    BoxEdit* edit_;
     QString accepted_;
+    // Written and not yet in the field.
+    bool pending_ = false;
+    QString pendingText_;
 };
 
 class CheckBox : public Control {

@@ -174,6 +174,8 @@ void Runtime::raise(const std::function<void()>& handler)
         return;
     handle(handler);
     runAfterEvent();
+    if (depth_ == 0)
+        showPendingTexts();
     // What the student did while the outermost event ran comes now.
     if (depth_ == 0 && heldInput_)
         heldInput_->release();
@@ -187,6 +189,8 @@ void Runtime::handle(const std::function<void()>& handler)
     // However the handler ends; at the outermost event an ended program leaves the loop.
     const auto leave = qScopeGuard([this] {
         --depth_;
+        if (depth_ == 0)
+            showPendingTexts();
         if (depth_ == 0 && ended_ && qApp)
             QCoreApplication::exit(status_);
     });
@@ -201,6 +205,14 @@ void Runtime::handle(const std::function<void()>& handler)
         // A fault of the program itself: still no reason to lose the student's work.
         errorBox(QStringLiteral("Errore interno: ") + QString::fromLocal8Bit(e.what()));
     }
+}
+
+void Runtime::showPendingTexts()
+{
+    // A box's text shown raises nothing that writes another.
+    for (TextBox* box : pendingTexts_)
+        box->showPending();
+    pendingTexts_.clear();
 }
 
 void Runtime::afterEachEvent(std::function<void()> hook) { afterEvent_.push_back(std::move(hook)); }
@@ -237,6 +249,7 @@ void Runtime::doEvents()
         // Pending input is fetched at the screen's rate: a loop that hands over after
         // every step would otherwise repaint the whole panel at every step.
         if (!sinceEvents_.isValid() || sinceEvents_.elapsed() >= eventInterval) {
+            showPendingTexts();
             QCoreApplication::processEvents();
             sinceEvents_.start();
         }
@@ -289,6 +302,7 @@ void Runtime::awaitLoopStep(StepClock& clock, const std::function<bool()>& stopp
             // Asleep until input comes or the timer, which counts whole milliseconds
             // and so never wakes past the due time, fires (a period is a second at most).
             wake.start(int(left / nanosecondsPerMillisecond));
+            showPendingTexts();
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         } else {
             // Less than the timer's millisecond, slept: input waits no longer than it
@@ -303,6 +317,7 @@ void Runtime::awaitLoopStep(StepClock& clock, const std::function<bool()>& stopp
 
 template <typename F> auto Runtime::answered(F show)
 {
+    showPendingTexts();
     ++boxesOpen_;
     const auto closed = qScopeGuard([this] { --boxesOpen_; });
     return show();

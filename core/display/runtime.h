@@ -46,6 +46,11 @@ public:
     void raise(const std::function<void()>& handler);
     bool handling() const { return depth_ > 0; }
 
+    // A box written while an event is handled, to be shown with the others (see TextBox).
+    void showLater(TextBox& box) { pendingTexts_.push_back(&box); }
+    // Gives every box written since the texts were last shown its text.
+    void showPendingTexts();
+
     // For a program whose events take no input until they end: while one is handled,
     // its hand-overs keep the windows live (repaints, timers) but hold what the student
     // does, which then comes as events of their own once it has ended, in order. The
@@ -157,6 +162,7 @@ private:
     int loopPace_ = unpaced;
     QElapsedTimer paceClock_; // the time of the StepClocks
     std::vector<std::unique_ptr<Form>> forms_;
+    std::vector<TextBox*> pendingTexts_;
     DesktopFrontend desktop_;
     Frontend* frontend_ = &desktop_;
     ScriptDriver* script_ = nullptr;

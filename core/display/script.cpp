@@ -147,6 +147,8 @@ void ScriptDriver::takeOne()
 
 void ScriptDriver::run(const Line& line)
 {
+    // A command sees the boxes as the student would, every text written shown.
+    runtime_.showPendingTexts();
     if (!runtime_.handling())
         idleLeft_ = 0; // idling ends with the work it idled in
     current_ = line.number;

@@ -348,6 +348,41 @@ private slots:
         QCOMPARE(form.window()->windowTitle(), caption);
     }
 
+    // A Loop writes its boxes at every step; the screen shows a box's text far less
+    // often. Within the event the box gives its latest text at once, and when the event
+    // ends its field shows the last text written, from its start, with its tooltip.
+    void boxWrittenAtEveryStepShowsItsLastText()
+    {
+        testsupport::pinLocale(testsupport::Locale::English);
+        Runtime rt("prova");
+        Panel panel(rt);
+        rt.start();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.form.window()));
+        QLineEdit* xold = panel.edit("xold");
+        TextBox& box = panel.form.textBox("xold");
+        int laidOut = 0;
+        QObject::connect(xold, &QLineEdit::textChanged, xold, [&laidOut] { ++laidOut; });
+
+        constexpr int steps = 1000;
+        QString seenInside;
+        rt.raise([&] {
+            for (int i = 1; i <= steps; ++i) {
+                box.setText(numberText(i / 3.0));
+                rt.doEvents();
+            }
+            seenInside = box.text();
+        });
+        QCOMPARE(seenInside, numberText(steps / 3.0));
+        QCOMPARE(xold->text(), QStringLiteral("333.333333333333"));
+        QCOMPARE(box.text(), xold->text());
+        QCOMPARE(xold->cursorPosition(), 0);
+        QCOMPARE(xold->toolTip(), xold->text());
+        checkTooltip(xold);
+        // Every step's text raised its Change; the field took only some of them.
+        QCOMPARE(panel.oldChanges, steps);
+        QVERIFY2(laidOut < steps / 2, qPrintable(QStringLiteral("%1 texts laid out").arg(laidOut)));
+    }
+
     // A box keeps its designed width; a text wider than the box is whole in its tooltip,
     // kept as the text changes, by the program or by typing, and as the width changes.
     void cutTextIsWholeInTheTooltip()
