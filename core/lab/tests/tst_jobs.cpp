@@ -163,15 +163,18 @@ private slots:
     // the destructor returns.
     void destroyedWhileRunning()
     {
+        auto started = std::make_shared<std::atomic<bool>>(false);
         auto ended = std::make_shared<std::atomic<bool>>(false);
         {
             JobRunner runner;
-            runner.start([ended](lab::Control& c) {
+            runner.start([started, ended](lab::Control& c) {
+                started->store(true);
                 untilCancelled(c);
                 ended->store(true);
                 return QVariant();
             });
-            QTest::qWait(10);
+            // Running, however loaded the machine: the pool may start it late.
+            QTRY_VERIFY_WITH_TIMEOUT(started->load(), 10000);
         }
         QVERIFY(ended->load());
         QTest::qWait(20); // no queued signal reaches the runner that is gone
