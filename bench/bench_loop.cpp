@@ -34,16 +34,6 @@
 
 namespace {
 
-std::string ownFolder()
-{
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
-    std::string s(path, std::size_t(n));
-    return s.substr(0, s.rfind('/'));
-}
-
 std::string writeScript(const std::string& text)
 {
     char name[] = "/tmp/bench_loop_XXXXXX";
@@ -177,7 +167,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_loop: steps >= 2 and runs >= 1\n");
         return 2;
     }
-    const std::string planixNow = ownFolder() + "/planix";
+    const std::string planixNow = bench::ownFolder() + "/planix";
     // A Loop's click makes one step before its first hand-over.
     const std::string loop =
         writeScript("click loop\nidle " + std::to_string(steps - 1) + "\nclick stop\n");

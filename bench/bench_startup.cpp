@@ -37,16 +37,6 @@ int bareWindow(int argc, char** argv)
     return app.exec();
 }
 
-std::string ownFolder()
-{
-    char path[4096];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
-    std::string s(path, std::size_t(n));
-    return s.substr(0, s.rfind('/'));
-}
-
 bool executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
 
 struct Figures {
@@ -101,7 +91,7 @@ int main(int argc, char** argv)
     }
     if (rounds < 1)
         rounds = 1;
-    const std::string here = ownFolder();
+    const std::string here = bench::ownFolder();
     if (programs.empty())
         programs = {"planix", "pairex", "slopex", "voltaro", "parvola",
                     "varek",  "varek1", "varek2", "varek3"};

@@ -83,4 +83,15 @@ inline double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The folder of the running benchmark, where the programs it measures were built.
+inline std::string ownFolder()
+{
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return ".";
+    std::string s(path, std::size_t(n));
+    return s.substr(0, s.rfind('/'));
+}
+
 } // namespace bench
