@@ -94,6 +94,14 @@ function(dynlab_precompile_headers)
            OR target STREQUAL "dynlab_precompiled")
             continue()
         endif()
+        # A target that fixes how its floating point rounds (-ffp-contract=off: the lab's
+        # kernels, checked bit for bit against their scalar definition) does without it:
+        # loading a precompiled header, GCC takes back the optimisation options the header
+        # was compiled with, and would fuse multiplications and additions there again.
+        get_target_property(options ${target} COMPILE_OPTIONS)
+        if(options MATCHES "-ffp-contract")
+            continue()
+        endif()
         _dynlab_linked(${target} linked)
         if(Qt6::Core IN_LIST linked)
             target_precompile_headers(${target} REUSE_FROM dynlab_precompiled)
