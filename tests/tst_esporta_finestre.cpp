@@ -398,6 +398,41 @@ private slots:
         QVERIFY(bytesOf(d + "/l.csv").startsWith("# planix 1.0.0: stima degli esponenti"));
     }
 
+    // The windows of the menu "Analisi" are built when first needed: by their entry, by a
+    // script naming them or one of their widgets, by an export that takes them; a program
+    // that needs none builds none.
+    void windowsBuiltWhenNeeded_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("built");
+        QTest::newRow("none needed") << "set para11 0.5" << QStringList{};
+        QTest::newRow("entry") << "click lyapunov" << QStringList{"finestralyapunov"};
+        QTest::newRow("window and widget named")
+            << "set finestralyapunov.passi 200" << QStringList{"finestralyapunov"};
+        QTest::newRow("widget named alone")
+            << "set periodomassimo 3" << QStringList{"finestracicli"};
+        QTest::newRow("window named") << "print finestracicli" << QStringList{"finestracicli"};
+        QTest::newRow("exploring entry") << "click ritratto" << QStringList{"ritratto"};
+        QTest::newRow("two, in the menu's order")
+            << "click ritratto\nclick cicli" << QStringList{"finestracicli", "ritratto"};
+    }
+    void windowsBuiltWhenNeeded()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, built);
+        ProgramSession<planix::Planix> s("planora", Locale::Italian);
+        QStringList before;
+        for (const QWidget* w : s.runtime.widgetWindows().windows())
+            before << w->objectName();
+        QCOMPARE(before, QStringList{});
+        s.run(script);
+        QCOMPARE(s.errors, QString());
+        QStringList after;
+        for (const QWidget* w : s.runtime.widgetWindows().windows())
+            after << w->objectName();
+        QCOMPARE(after, built);
+    }
+
     // The cycles' window, opened: its table as CSV, row for row; a picture asked for
     // meanwhile is the last window's that has one.
     void cycles()

@@ -125,17 +125,15 @@ QString cyclesStatus(const lab::CycleReport& report)
 }
 
 Analisi::Analisi(Program program)
-    : program_(std::move(program)), cyclesWindow_(std::make_unique<labwindows::FinestraCicli>()),
-      lyapunovWindow_(std::make_unique<labwindows::FinestraLyapunov>(program_.planeMap)),
-      cyclesRunner_(std::make_unique<lab::JobRunner>()),
+    : program_(std::move(program)), cyclesRunner_(std::make_unique<lab::JobRunner>()),
       lyapunovRunner_(std::make_unique<lab::JobRunner>())
 {
     display::Runtime& rt = program_.runtime;
     display::WidgetWindows& windows = rt.widgetWindows();
-    windows.add(cyclesWindow_.get());
-    windows.add(lyapunovWindow_.get());
-    windows.setPrinter(cyclesWindow_->tabella(),
-                       [w = cyclesWindow_.get()] { return w->printedTable(); });
+    // The windows are built when first needed (their entry, a script naming them, an
+    // export), in this order among the program's windows.
+    windows.addOnDemand(QStringLiteral("finestracicli"), [this] { cyclesWindow(); });
+    windows.addOnDemand(QStringLiteral("finestralyapunov"), [this] { lyapunovWindow(); });
     for (lab::JobRunner* runner : {cyclesRunner_.get(), lyapunovRunner_.get()}) {
         const QPointer<lab::JobRunner> r(runner);
         windows.addWork([r] { return r && r->busy(); },
@@ -145,49 +143,12 @@ Analisi::Analisi(Program program)
                         });
     }
 
-    const auto errorBox = [&rt](const QString& message) { rt.errorBox(message); };
-    cyclesWindow_->setErrorHandler(errorBox);
-    lyapunovWindow_->setErrorHandler(errorBox);
-    lyapunovWindow_->setNumberFormatter([](double value) { return text(value); });
-
-    // Every event of these windows is an event of the program: an error in it is the
-    // runtime's error box, and abandons that event alone.
     program_.panel.wire<display::MenuEntry>(QStringLiteral("cicli")).onClick = [this] {
-        open(*cyclesWindow_);
+        open(cyclesWindow());
     };
     program_.panel.wire<display::MenuEntry>(QStringLiteral("lyapunov")).onClick = [this] {
-        open(*lyapunovWindow_);
+        open(lyapunovWindow());
     };
-    QObject::connect(
-        cyclesWindow_.get(), &labwindows::FinestraCicli::computeRequested, cyclesWindow_.get(),
-        [this](int maxPeriod) { program_.runtime.raise([&] { startCycles(maxPeriod); }); });
-    QObject::connect(cyclesWindow_.get(), &labwindows::FinestraCicli::markRequested,
-                     cyclesWindow_.get(),
-                     [this] { program_.runtime.raise([&] { markCycles(); }); });
-    QObject::connect(lyapunovWindow_.get(), &labwindows::FinestraLyapunov::computeRequested,
-                     lyapunovWindow_.get(), [this](qint64 steps) {
-                         program_.runtime.raise([&] { startLyapunov(steps); });
-                     });
-
-    QObject::connect(cyclesRunner_.get(), &lab::JobRunner::progress, cyclesWindow_.get(),
-                     [this](quint64, int done, int total) {
-                         cyclesWindow_->setStatus(progressText(done, total));
-                     });
-    QObject::connect(cyclesRunner_.get(), &lab::JobRunner::finished, cyclesWindow_.get(),
-                     [this](quint64, const QVariant& result) {
-                         const auto report = result.value<lab::CycleReport>();
-                         program_.runtime.raise([&] { showCycles(report); });
-                     });
-    QObject::connect(lyapunovRunner_.get(), &lab::JobRunner::progress, lyapunovWindow_.get(),
-                     [this](quint64, int done, int total) {
-                         lyapunovWindow_->setStatus(progressText(done, total));
-                     });
-    QObject::connect(lyapunovRunner_.get(), &lab::JobRunner::finished, lyapunovWindow_.get(),
-                     [this](quint64, const QVariant& result) {
-                         const auto found = result.value<lab::LyapunovResult>();
-                         program_.runtime.raise([&] { showLyapunov(found); });
-                     });
-
     addExploring();
 
     rt.afterEachEvent([this] { followProgram(); });
@@ -205,26 +166,108 @@ Analisi::~Analisi()
     lyapunovRunner_.reset();
 }
 
-// The exploring windows of the entries the program's menu has, built hidden; each entry
-// shows its window and brings it forward.
+labwindows::FinestraCicli& Analisi::cyclesWindow()
+{
+    if (cyclesWindow_)
+        return *cyclesWindow_;
+    cyclesWindow_ = std::make_unique<labwindows::FinestraCicli>();
+    display::Runtime& rt = program_.runtime;
+    display::WidgetWindows& windows = rt.widgetWindows();
+    windows.add(cyclesWindow_.get());
+    windows.setPrinter(cyclesWindow_->tabella(),
+                       [w = cyclesWindow_.get()] { return w->printedTable(); });
+    cyclesWindow_->setErrorHandler([&rt](const QString& message) { rt.errorBox(message); });
+    // Every event of this window is an event of the program: an error in it is the
+    // runtime's error box, and abandons that event alone.
+    QObject::connect(
+        cyclesWindow_.get(), &labwindows::FinestraCicli::computeRequested, cyclesWindow_.get(),
+        [this](int maxPeriod) { program_.runtime.raise([&] { startCycles(maxPeriod); }); });
+    QObject::connect(cyclesWindow_.get(), &labwindows::FinestraCicli::markRequested,
+                     cyclesWindow_.get(),
+                     [this] { program_.runtime.raise([&] { markCycles(); }); });
+    QObject::connect(cyclesRunner_.get(), &lab::JobRunner::progress, cyclesWindow_.get(),
+                     [this](quint64, int done, int total) {
+                         cyclesWindow_->setStatus(progressText(done, total));
+                     });
+    QObject::connect(cyclesRunner_.get(), &lab::JobRunner::finished, cyclesWindow_.get(),
+                     [this](quint64, const QVariant& result) {
+                         const auto report = result.value<lab::CycleReport>();
+                         program_.runtime.raise([&] { showCycles(report); });
+                     });
+    return *cyclesWindow_;
+}
+
+labwindows::FinestraLyapunov& Analisi::lyapunovWindow()
+{
+    if (lyapunovWindow_)
+        return *lyapunovWindow_;
+    lyapunovWindow_ = std::make_unique<labwindows::FinestraLyapunov>(program_.planeMap);
+    display::Runtime& rt = program_.runtime;
+    rt.widgetWindows().add(lyapunovWindow_.get());
+    lyapunovWindow_->setErrorHandler([&rt](const QString& message) { rt.errorBox(message); });
+    lyapunovWindow_->setNumberFormatter([](double value) { return text(value); });
+    QObject::connect(lyapunovWindow_.get(), &labwindows::FinestraLyapunov::computeRequested,
+                     lyapunovWindow_.get(), [this](qint64 steps) {
+                         program_.runtime.raise([&] { startLyapunov(steps); });
+                     });
+    QObject::connect(lyapunovRunner_.get(), &lab::JobRunner::progress, lyapunovWindow_.get(),
+                     [this](quint64, int done, int total) {
+                         lyapunovWindow_->setStatus(progressText(done, total));
+                     });
+    QObject::connect(lyapunovRunner_.get(), &lab::JobRunner::finished, lyapunovWindow_.get(),
+                     [this](quint64, const QVariant& result) {
+                         const auto found = result.value<lab::LyapunovResult>();
+                         program_.runtime.raise([&] { showLyapunov(found); });
+                     });
+    return *lyapunovWindow_;
+}
+
+Biforcazioni* Analisi::esplorabif()
+{
+    if (!esplorabif_ && hasEsplorabif_)
+        esplorabif_ = std::make_unique<Biforcazioni>(program_);
+    return esplorabif_.get();
+}
+
+Bacino* Analisi::esplorabacino()
+{
+    if (!esplorabacino_ && hasEsplorabacino_)
+        esplorabacino_ = std::make_unique<Bacino>(program_);
+    return esplorabacino_.get();
+}
+
+Ritratto* Analisi::ritratto()
+{
+    if (!ritratto_ && hasRitratto_)
+        ritratto_ = std::make_unique<Ritratto>(program_);
+    return ritratto_.get();
+}
+
+bool Analisi::hasExploring(const QString& entry) const
+{
+    return entry == QLatin1String("esplorabif")      ? hasEsplorabif_
+           : entry == QLatin1String("esplorabacino") ? hasEsplorabacino_
+           : entry == QLatin1String("ritratto")      ? hasRitratto_
+                                                     : false;
+}
+
+// The exploring windows of the entries the program's menu has, each built when first
+// needed; each entry shows its window and brings it forward.
 void Analisi::addExploring()
 {
     display::Form& panel = program_.panel;
-    const auto wire = [&panel](const QString& entry, Esplorazione& e) {
-        panel.wire<display::MenuEntry>(entry).onClick = [&e] { e.open(); };
+    display::WidgetWindows& windows = program_.runtime.widgetWindows();
+    const auto add = [&](const QString& entry, bool& has,
+                         const std::function<Esplorazione*()>& window) {
+        has = panel.findMenu(entry) != nullptr;
+        if (!has)
+            return;
+        windows.addOnDemand(entry, [window] { window(); });
+        panel.wire<display::MenuEntry>(entry).onClick = [window] { window()->open(); };
     };
-    if (panel.findMenu(QStringLiteral("esplorabif"))) {
-        esplorabif_ = std::make_unique<Biforcazioni>(program_);
-        wire(QStringLiteral("esplorabif"), *esplorabif_);
-    }
-    if (panel.findMenu(QStringLiteral("esplorabacino"))) {
-        esplorabacino_ = std::make_unique<Bacino>(program_);
-        wire(QStringLiteral("esplorabacino"), *esplorabacino_);
-    }
-    if (panel.findMenu(QStringLiteral("ritratto"))) {
-        ritratto_ = std::make_unique<Ritratto>(program_);
-        wire(QStringLiteral("ritratto"), *ritratto_);
-    }
+    add(QStringLiteral("esplorabif"), hasEsplorabif_, [this] { return esplorabif(); });
+    add(QStringLiteral("esplorabacino"), hasEsplorabacino_, [this] { return esplorabacino(); });
+    add(QStringLiteral("ritratto"), hasRitratto_, [this] { return ritratto(); });
 }
 
 void Analisi::open(QWidget& window)
@@ -364,8 +407,8 @@ void Analisi::showLyapunov(const lab::LyapunovResult& result)
 void Analisi::followProgram()
 {
     // Only what the student sees, or waits for, is kept up to date.
-    const bool cycles = cyclesInputs_ && cyclesWindow_->isVisible();
-    const bool exponents = lyapunovInputs_ && lyapunovWindow_->isVisible();
+    const bool cycles = cyclesInputs_ && cyclesWindow_ && cyclesWindow_->isVisible();
+    const bool exponents = lyapunovInputs_ && lyapunovWindow_ && lyapunovWindow_->isVisible();
     std::vector<Esplorazione*> exploring;
     for (Esplorazione* e : {static_cast<Esplorazione*>(esplorabif_.get()),
                             static_cast<Esplorazione*>(esplorabacino_.get()),

@@ -84,12 +84,17 @@ public:
     Analisi(const Analisi&) = delete;
     Analisi& operator=(const Analisi&) = delete;
 
-    labwindows::FinestraCicli& cyclesWindow() const { return *cyclesWindow_; }
-    labwindows::FinestraLyapunov& lyapunovWindow() const { return *lyapunovWindow_; }
+    // The windows, each built the first time it is asked for: a program that never opens
+    // one, nor names it in a script, nor exports from it, never builds it.
+    labwindows::FinestraCicli& cyclesWindow();
+    labwindows::FinestraLyapunov& lyapunovWindow();
     // The exploring windows the program's menu has; null where it has no entry for one.
-    Biforcazioni* esplorabif() const { return esplorabif_.get(); }
-    Bacino* esplorabacino() const { return esplorabacino_.get(); }
-    Ritratto* ritratto() const { return ritratto_.get(); }
+    Biforcazioni* esplorabif();
+    Bacino* esplorabacino();
+    Ritratto* ritratto();
+    // Whether the menu has the exploring entry `entry` (esplorabif, esplorabacino or
+    // ritratto), its window built or not.
+    bool hasExploring(const QString& entry) const;
 
 private:
     // What a computation was started on, to tell later whether it is out of date.
@@ -126,6 +131,10 @@ private:
     std::unique_ptr<Biforcazioni> esplorabif_;
     std::unique_ptr<Bacino> esplorabacino_;
     std::unique_ptr<Ritratto> ritratto_;
+    // Which exploring windows the menu has entries for.
+    bool hasEsplorabif_ = false;
+    bool hasEsplorabacino_ = false;
+    bool hasRitratto_ = false;
 };
 
 // The texts of a report as the window shows them, every number by the suite's own

@@ -2,22 +2,50 @@
 
 namespace display {
 
-void WidgetWindows::add(QWidget* window) { windows_.emplace_back(window); }
+void WidgetWindows::add(QWidget* window)
+{
+    for (Slot& slot : windows_)
+        if (slot.build && !slot.window && window && slot.name == window->objectName()) {
+            slot.window = window;
+            slot.build = nullptr;
+            return;
+        }
+    windows_.push_back({window, {}, {}});
+}
+
+void WidgetWindows::addOnDemand(const QString& name, std::function<void()> build)
+{
+    windows_.push_back({nullptr, name, std::move(build)});
+}
+
+// By index: building adds the window, which fills its slot in place.
+QWidget* WidgetWindows::built(std::size_t i) const
+{
+    if (windows_[i].build) {
+        const std::function<void()> build = windows_[i].build;
+        build();
+        windows_[i].build = nullptr; // once, even if it added nothing
+    }
+    return windows_[i].window;
+}
 
 QWidget* WidgetWindows::window(const QString& name) const
 {
-    for (const QPointer<QWidget>& w : windows_)
-        if (w && w->objectName() == name)
-            return w;
+    for (std::size_t i = 0; i < windows_.size(); ++i) {
+        const Slot& slot = windows_[i];
+        if (slot.build ? slot.name == name : slot.window && slot.window->objectName() == name)
+            if (QWidget* w = built(i); w && w->objectName() == name)
+                return w;
+    }
     return nullptr;
 }
 
 std::vector<QWidget*> WidgetWindows::windows() const
 {
     std::vector<QWidget*> all;
-    for (const QPointer<QWidget>& w : windows_)
-        if (w)
-            all.push_back(w);
+    for (const Slot& slot : windows_)
+        if (slot.window)
+            all.push_back(slot.window);
     return all;
 }
 
@@ -30,13 +58,14 @@ QWidget* WidgetWindows::find(const QString& name) const
     }
     if (QWidget* w = window(name))
         return w;
-    for (const QPointer<QWidget>& w : windows_)
-        if (w)
+    // In order: a window not built yet is built only when no window before it holds the
+    // widget.
+    for (std::size_t i = 0; i < windows_.size(); ++i)
+        if (QWidget* w = built(i))
             if (auto* child = w->findChild<QWidget*>(name))
                 return child;
     return nullptr;
 }
-
 void WidgetWindows::setPrinter(QWidget* widget, std::function<QString()> printer)
 {
     printers_.push_back({widget, std::move(printer)});

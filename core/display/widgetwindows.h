@@ -24,6 +24,10 @@ public:
     // A window, by its object name; it stays the caller's. A window destroyed meanwhile
     // is no longer found.
     void add(QWidget* window);
+    // A window built only when something first needs it (a script naming it or one of its
+    // widgets): `name` is the object name it will have, `build` builds it and adds it,
+    // which puts it in the place announced here. Until then it is not among windows().
+    void addOnDemand(const QString& name, std::function<void()> build);
     // The window named `name`, or a widget named `name` in one of the windows (first
     // found, in the order they were added); `window.widget` picks one in that window.
     QWidget* find(const QString& name) const;
@@ -70,7 +74,17 @@ private:
         std::function<void()> stop;
     };
 
-    std::vector<QPointer<QWidget>> windows_;
+    // A window added, or announced and not built yet (a null window and its builder).
+    struct Slot {
+        QPointer<QWidget> window;
+        QString name;
+        std::function<void()> build;
+    };
+    // The window of slot `i`, built now if it was announced and not built yet.
+    QWidget* built(std::size_t i) const;
+
+    // Building a window announced is no change any caller sees, so lookups stay const.
+    mutable std::vector<Slot> windows_;
     std::vector<Printer> printers_;
     std::vector<PictureEntry> pictures_;
     std::vector<Work> work_;

@@ -131,14 +131,37 @@ Esporta::~Esporta()
 void Esporta::add(Source source)
 {
     auto entry = std::make_unique<Entry>();
-    entry->source = std::move(source);
-    Source& s = entry->source;
+    install(*entry, std::move(source));
+    entries_.push_back(std::move(entry));
+}
+
+void Esporta::add(OnDemand source)
+{
+    auto entry = std::make_unique<Entry>();
+    entry->pending = std::move(source);
+    entries_.push_back(std::move(entry));
+}
+
+Esporta::Entry& Esporta::ready(Entry& entry)
+{
+    if (entry.pending.make) {
+        const std::function<Source()> make = std::move(entry.pending.make);
+        entry.pending.make = nullptr;
+        install(entry, make());
+    }
+    return entry;
+}
+
+void Esporta::install(Entry& entry, Source source)
+{
+    entry.source = std::move(source);
+    Source& s = entry.source;
     QWidget* top = s.form ? s.form->window() : s.window;
-    entry->top = top;
+    entry.top = top;
     // A script presses the pointer on a designed window through the form itself.
     if (display::Form* form = s.form) {
         auto before = form->onMouseDown;
-        entry->formMouseDown = before;
+        entry.formMouseDown = before;
         form->onMouseDown = [this, form, before](int button, double x, double y) {
             use(form->window());
             if (before)
@@ -147,7 +170,7 @@ void Esporta::add(Source source)
     }
     if (top && s.picture) {
         auto* shortcut = new QShortcut(QKeySequence::Copy, top);
-        entry->shortcut = shortcut;
+        entry.shortcut = shortcut;
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, top, [this, top] {
             program_.runtime.raise([&] {
@@ -157,11 +180,14 @@ void Esporta::add(Source source)
             });
         });
     }
-    entries_.push_back(std::move(entry));
 }
 
 void Esporta::use(const QWidget* window)
 {
+    // A window built since: its source is made as it is first used.
+    for (const auto& e : entries_)
+        if (e->pending.make && window && e->pending.name == window->objectName())
+            ready(*e);
     const auto it = std::find_if(entries_.begin(), entries_.end(),
                                  [window](const auto& e) { return e->top && e->top == window; });
     if (it == entries_.end() || it == entries_.begin())
@@ -169,18 +195,19 @@ void Esporta::use(const QWidget* window)
     std::rotate(entries_.begin(), it, it + 1);
 }
 
-const Source* Esporta::pictureSource() const
+const Source* Esporta::pictureSource()
 {
     for (const auto& e : entries_)
-        if (e->top && e->source.picture)
+        if ((e->pending.make ? e->pending.picture : bool(e->top)) && ready(*e).top &&
+            e->source.picture)
             return &e->source;
     return nullptr;
 }
 
-const Source* Esporta::tableSource() const
+const Source* Esporta::tableSource()
 {
     for (const auto& e : entries_)
-        if (e->top && e->source.table)
+        if ((e->pending.make ? e->pending.table : bool(e->top)) && ready(*e).top && e->source.table)
             return &e->source;
     return nullptr;
 }
@@ -488,9 +515,13 @@ void Esporta::open(const QString& path)
     QString why = refusalOfCheckBoxes(*s);
     if (why.isEmpty() && program_.refusal)
         why = program_.refusal(*s);
-    for (const auto& e : entries_)
+    for (const auto& e : entries_) {
+        // A window not built yet is built where the snapshot holds its state.
+        if (why.isEmpty() && e->pending.make && s->histories.contains(e->pending.name))
+            ready(*e);
         if (why.isEmpty() && e->top && e->source.refusalOfState)
             why = e->source.refusalOfState(*s);
+    }
     if (!why.isEmpty())
         return cannot(why);
     applyCheckBoxes(*s);
@@ -586,8 +617,8 @@ Table basinTable(const analisi::Bacino& window)
 
 // An exploring window: its picture as shown or made afresh at a larger width, its
 // drawing, its data, and its walk through the views in the snapshot.
-Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bifurcation,
-                 const analisi::Bacino* basin)
+Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bifurcation = nullptr,
+                 const analisi::Bacino* basin = nullptr)
 {
     Source s;
     labwindows::FinestraEsplora& w = window.window();
@@ -682,11 +713,9 @@ Source exploring(analisi::Esplorazione& window, const analisi::Biforcazioni* bif
     return s;
 }
 
-} // namespace
-
-void addAnalysis(Esporta& esporta, const analisi::Analisi& analisi, bool planeMap)
+// The exponents' plot: its picture, its drawing, its series.
+Source exponentsSource(labwindows::FinestraLyapunov& lyapunov, bool planeMap)
 {
-    labwindows::FinestraLyapunov& lyapunov = analisi.lyapunovWindow();
     labwindows::PlotView* plot = lyapunov.grafico();
     Source exponents;
     exponents.window = &lyapunov;
@@ -711,15 +740,12 @@ void addAnalysis(Esporta& esporta, const analisi::Analisi& analisi, bool planeMa
         }
         return t;
     };
-    esporta.add(std::move(exponents));
-    for (analisi::Esplorazione* window :
-         {static_cast<analisi::Esplorazione*>(analisi.esplorabif()),
-          static_cast<analisi::Esplorazione*>(analisi.esplorabacino()),
-          static_cast<analisi::Esplorazione*>(analisi.ritratto())})
-        if (window)
-            esporta.add(exploring(*window, analisi.esplorabif(), analisi.esplorabacino()));
+    return exponents;
+}
 
-    const labwindows::FinestraCicli& cicli = analisi.cyclesWindow();
+// The cycles' table: its rows.
+Source cyclesSource(const labwindows::FinestraCicli& cicli)
+{
     Source cycles;
     cycles.window = const_cast<labwindows::FinestraCicli*>(&cicli);
     cycles.table = [&cicli] {
@@ -731,7 +757,33 @@ void addAnalysis(Esporta& esporta, const analisi::Analisi& analisi, bool planeMa
             t.rows += csvLine({row.period, row.points, row.multipliers, row.kind});
         return t;
     };
-    esporta.add(std::move(cycles));
+    return cycles;
+}
+
+} // namespace
+
+void addAnalysis(Esporta& esporta, analisi::Analisi& analisi, bool planeMap)
+{
+    // Each window is built when the menu first needs it.
+    esporta.add(
+        Esporta::OnDemand{QStringLiteral("finestralyapunov"), true, true, [&analisi, planeMap] {
+                              return exponentsSource(analisi.lyapunovWindow(), planeMap);
+                          }});
+    if (analisi.hasExploring(QStringLiteral("esplorabif")))
+        esporta.add(Esporta::OnDemand{QStringLiteral("esplorabif"), true, true, [&analisi] {
+                                          analisi::Biforcazioni* w = analisi.esplorabif();
+                                          return exploring(*w, w);
+                                      }});
+    if (analisi.hasExploring(QStringLiteral("esplorabacino")))
+        esporta.add(Esporta::OnDemand{QStringLiteral("esplorabacino"), true, true, [&analisi] {
+                                          analisi::Bacino* w = analisi.esplorabacino();
+                                          return exploring(*w, nullptr, w);
+                                      }});
+    if (analisi.hasExploring(QStringLiteral("ritratto")))
+        esporta.add(Esporta::OnDemand{QStringLiteral("ritratto"), true, false,
+                                      [&analisi] { return exploring(*analisi.ritratto()); }});
+    esporta.add(Esporta::OnDemand{QStringLiteral("finestracicli"), false, true,
+                                  [&analisi] { return cyclesSource(analisi.cyclesWindow()); }});
 }
 
 } // namespace esporta

@@ -123,6 +123,16 @@ public:
     // A window the menu reaches; the first one added is the one used last until another
     // is used.
     void add(Source source);
+    // A window built only when first needed, and its source with it: when the menu takes
+    // it (it has the picture or the data an entry wants), when it is first used, or when a
+    // snapshot opened holds its state. Until then it has no state of its own to save.
+    struct OnDemand {
+        QString name;         // its window's object name, which keys its state in a snapshot
+        bool picture = false; // whether its source has a picture
+        bool table = false;   // or data
+        std::function<Source()> make; // builds the window; its source
+    };
+    void add(OnDemand source);
 
     // "Apri…" on `path`: see above. Runs inside an event.
     void open(const QString& path);
@@ -133,8 +143,8 @@ public:
 
     // What the entries take now: the window used last that has a picture, or data; null
     // when there is none.
-    const Source* pictureSource() const;
-    const Source* tableSource() const;
+    const Source* pictureSource();
+    const Source* tableSource();
 
     // The entries' work, as a click on them does it.
     void exportPng();
@@ -149,7 +159,13 @@ private:
         QPointer<QWidget> top;        // the window whose use makes it the one used last
         QPointer<QShortcut> shortcut; // its Ctrl+C
         std::function<void(int, double, double)> formMouseDown; // a form's own, wrapped
+        OnDemand pending; // a window not built yet: its source to make
     };
+
+    // Takes `source` as the entry's.
+    void install(Entry& entry, Source source);
+    // The entry with its source made, if it was still to be made.
+    Entry& ready(Entry& entry);
 
     // What a wait under the progress dialog is told by the work it waits for: how far it
     // has come, and that it has ended. Connections that tell it take `context` as theirs,
@@ -192,6 +208,6 @@ private:
 
 // The analysis windows of the menu "Analisi" as sources: the exponents' plot (its
 // picture, its drawing, its series) and the cycles' table (its rows).
-void addAnalysis(Esporta& esporta, const analisi::Analisi& analisi, bool planeMap);
+void addAnalysis(Esporta& esporta, analisi::Analisi& analisi, bool planeMap);
 
 } // namespace esporta

@@ -50,7 +50,7 @@ struct ExplorerProgram {
     // Further plot windows of the program's own whose pictures the menu exports.
     std::vector<display::Form*> pictures = {};
     // The analysis windows, when the program has them.
-    const analisi::Analisi* analisi = nullptr;
+    analisi::Analisi* analisi = nullptr;
 };
 
 std::unique_ptr<Esporta> planeMenu(plane::Explorer& explorer, ExplorerProgram program);
