@@ -10,9 +10,9 @@
 #include "display/conversions.h"
 #include "display/textfile.h"
 #include "explorer/rules.h"
-#include "snapshots/snapshots.h"
 #include "explorer/wiring.h"
 #include "plane/basins.h"
+#include "snapshots/snapshots.h"
 
 namespace pairex {
 

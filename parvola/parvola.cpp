@@ -10,9 +10,9 @@
 #include "display/conversions.h"
 #include "explorer/colours.h"
 #include "explorer/rules.h"
-#include "snapshots/snapshots.h"
 #include "explorer/wiring.h"
 #include "line/iterates.h"
+#include "snapshots/snapshots.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,8 +2,8 @@
 
 #include "display/conversions.h"
 #include "explorer/rules.h"
-#include "snapshots/snapshots.h"
 #include "explorer/wiring.h"
+#include "snapshots/snapshots.h"
 
 namespace parvola {
 

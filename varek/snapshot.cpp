@@ -1,7 +1,7 @@
 #include "snapshot.h"
 
-#include "snapshots/snapshots.h"
 #include "explorer/wiring.h"
+#include "snapshots/snapshots.h"
 
 namespace varek {
 

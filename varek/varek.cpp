@@ -9,8 +9,8 @@
 #include "display/conversions.h"
 #include "display/palette.h"
 #include "explorer/rules.h"
-#include "snapshots/snapshots.h"
 #include "explorer/wiring.h"
+#include "snapshots/snapshots.h"
 
 namespace varek {
 
