@@ -1,5 +1,7 @@
 #include "analisi.h"
 
+#include "placement.h"
+
 #include "esplora.h"
 #include "inputs.h"
 
@@ -12,7 +14,6 @@
 #include "labwindows/finestralyapunov.h"
 #include "velocita.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -270,15 +271,7 @@ void Analisi::addExploring()
     add(QStringLiteral("ritratto"), hasRitratto_, [this] { return ritratto(); });
 }
 
-void Analisi::open(QWidget& window)
-{
-    window.show();
-    // Headless there is no window manager to bring it forward.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        window.raise();
-        window.activateWindow();
-    }
-}
+void Analisi::open(QWidget& window) { showBeside(window, program_.panel); }
 
 void Analisi::startCycles(int maxPeriod) { startCycles(program_.snapshot(), maxPeriod); }
 

@@ -1,5 +1,7 @@
 #include "esplora.h"
 
+#include "placement.h"
+
 #include "analisi.h"
 
 #include "inputs.h"
@@ -16,7 +18,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -217,12 +218,7 @@ bool Esplorazione::shown() const { return opened_ && window_->isVisible(); }
 
 void Esplorazione::open()
 {
-    window_->show();
-    // Headless there is no window manager to bring it forward.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        window_->raise();
-        window_->activateWindow();
-    }
+    showBeside(*window_, program_.panel);
     lab::Snapshot now = program_.snapshot();
     if (!opened_) {
         inputs_ = std::move(now);
