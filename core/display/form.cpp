@@ -44,7 +44,7 @@ namespace {
 Qt::WindowFlags windowFlagsFor(const FormDesign& d)
 {
     const Qt::WindowFlags titleOnly = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (d.width / twipsPerPixel < titleBarWidth(d.caption))
+    if (!titleBarFits(d.caption, d.width / twipsPerPixel))
         return titleOnly;
     if (d.fixedBorder)
         return titleOnly | Qt::WindowCloseButtonHint;

@@ -81,6 +81,17 @@ int titleBarWidth(const QString& caption)
     return metrics.horizontalAdvance(caption) + 10 * metrics.height();
 }
 
+// Loading a bold face costs a start-up a few milliseconds of font matching, so the
+// regular face, loaded anyway, settles first: no bold face of a desktop font takes half
+// as much room again as its regular face.
+bool titleBarFits(const QString& caption, int width)
+{
+    const QFontMetrics regular(QApplication::font());
+    const qint64 bound =
+        3 * (qint64(regular.horizontalAdvance(caption)) + 10 * regular.height()) / 2;
+    return bound <= width || titleBarWidth(caption) <= width;
+}
+
 void DesktopFrontend::msgBox(const QString& title, const QString& text)
 {
     showMessage(QMessageBox::Information, title, text);

@@ -52,6 +52,10 @@ std::unique_ptr<QTranslator> italianQtTexts();
 // window's icon and close box: a box is at least this wide, and a window narrower asks
 // for no buttons at all, so that what room there is shows the caption.
 int titleBarWidth(const QString& caption);
+// Whether a title bar `width` pixels wide shows the whole of `caption` beside its icon
+// and close box: titleBarWidth(caption) <= width, settled without loading the bold face
+// wherever the caption is plainly short enough (nearly every window).
+bool titleBarFits(const QString& caption, int width);
 
 // The desktop: modal message, error and input boxes, and pop-up menus at the pointer.
 // Every text a student sees is Italian, so while it stands Qt's own texts are Italian
