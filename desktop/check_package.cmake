@@ -19,9 +19,17 @@ set(linked libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6)
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-# gzip rather than the package's xz: the same package, packed in a fraction of the time.
+# CPack would first build every target of the build (its "preinstall"); the test packs
+# what the build holds now, installed as CPack installs it, under /usr. gzip rather than
+# the package's xz: the same package, packed in a fraction of the time.
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${WORK}/stage/usr"
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
 execute_process(COMMAND "${CPACK}" -G DEB --config "${BUILD}/CPackConfig.cmake" -B "${WORK}"
-                        -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip
+                        -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip -D CPACK_INSTALL_CMAKE_PROJECTS=
+                        "-D CPACK_INSTALLED_DIRECTORIES=${WORK}/stage/usr;usr"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(deb "${WORK}/dynlab_${VERSION}_amd64.deb")
 if(NOT status EQUAL 0 OR NOT EXISTS "${deb}")
@@ -31,9 +39,10 @@ endif()
 # Depends: every package named, each as a whole name.
 execute_process(COMMAND dpkg-deb --field "${deb}" Depends OUTPUT_VARIABLE depends
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
+string(REGEX REPLACE " *\\([^)]*\\)" "" names "${depends}")
+string(REGEX REPLACE " *[,|] *" ";" names "${names}")
 foreach(package IN LISTS unlinked linked)
-    string(REGEX MATCH "(^|[ ,|])${package}([ ,(]|$)" named "${depends}")
-    if(NOT named)
+    if(NOT package IN_LIST names)
         string(APPEND faults "\n  Depends does not name ${package}: ${depends}")
     endif()
 endforeach()
@@ -102,10 +111,17 @@ foreach(name IN LISTS programs)
         continue()
     endif()
     list(GET scripts 0 script)
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=it_IT.UTF-8 QT_QPA_PLATFORM=offscreen
-                            "${CMAKE_COMMAND}" -DPROGRAM=${program} -DSCRIPT=${script}
-                            -P "${SOURCE}/examples/run_example.cmake"
-                    WORKING_DIRECTORY "${WORK}"
+    # The varek builds run varek's script, whose promised lines are varek's own numbers:
+    # they end it with status 0.
+    if(folder STREQUAL name)
+        set(run "${CMAKE_COMMAND}" -DPROGRAM=${program} -DSCRIPT=${script}
+                -P "${SOURCE}/examples/run_example.cmake")
+    else()
+        set(run "${program}" --script "${script}")
+    endif()
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=it_IT.UTF-8
+                            QT_QPA_PLATFORM=offscreen ${run}
+                    WORKING_DIRECTORY "${WORK}" TIMEOUT 60
                     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT status EQUAL 0)
         string(APPEND faults "\n  ${name} --script ${script}:\n${out}${err}")
