@@ -1,6 +1,7 @@
 # The Debian package of the whole suite (tools/package builds it from a Release build):
 # what `cmake --install` installs, under /usr, with the dependencies dpkg-shlibdeps reads
-# from the binaries and those that no binary links.
+# from the binaries and those that no binary links. Included before desktop/, whose
+# manual pages name the package's folders.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME dynlab)
@@ -59,4 +60,5 @@ endif()
 # What the package holds, built without the tests and benchmarks (tools/package builds
 # only this, in a build whose install does not first build everything).
 get_property(installed_programs GLOBAL PROPERTY DYNLAB_PROGRAMS)
-add_custom_target(dynlab_installed DEPENDS ${installed_programs} dynlab_manuals)
+add_custom_target(dynlab_installed)
+add_dependencies(dynlab_installed ${installed_programs} dynlab_manuals)

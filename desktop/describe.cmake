@@ -4,7 +4,8 @@
 # build once the program is built.
 #   cmake -DPROGRAM=<the built program> -DNAME=<its name> -DCOMMENT=... -DCOMMENT_EN=...
 #         -DGENERIC=... -DGENERIC_EN=... -DKEYWORDS=<word,word,...> -DPROGRAMS=<all, a,b>
-#         -DVERSION=... -DEXAMPLES=<its installed examples> -DDOCDIR=<installed docs>
+#         -DVERSION=... -DEXAMPLES=<its examples, as the package installs them>
+#         -DDOCDIR=<the documentation, as the package installs it>
 #         -DEXAMPLES_SOURCE=<its examples in the source> -DSOURCE=<this folder>
 #         -DMAN=<page to write> -DMETAINFO=<file to write>
 #         -P describe.cmake
