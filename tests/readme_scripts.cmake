@@ -7,8 +7,9 @@
 # Every line of a fenced block that names --script must be such a command line for a
 # program of the suite, with its heredoc closed inside the block: one the test cannot
 # attribute to a program fails the test, as does a README that gives no script at all.
-# Running text that names --script without build/bin/ (`--script FILE`, `PROGRAM
-# --script FILE`) describes the option, and runs nothing.
+# Running text that names --script without a program's name after build/bin/
+# (`--script FILE`, `build/bin/PROGRAM --script FILE`) describes the option, and runs
+# nothing.
 #   cmake -DREADME=<README.md> -DSOURCE=<the project's folder> -DBIN=<built programs>
 #         -DPROGRAMS=<name,name,...> -DWORK=<folder the test may empty>
 #         -P readme_scripts.cmake
@@ -138,7 +139,7 @@ foreach(line IN LISTS lines)
         endif()
     else()
         # Code spans of running text that run a built program on a script file.
-        string(REGEX MATCHALL "`[^`]*build/bin/[^`]*--script[^`]*`" spans "${line}")
+        string(REGEX MATCHALL "`[^`]*build/bin/[a-z0-9]+ [^`]*--script[^`]*`" spans "${line}")
         foreach(span IN LISTS spans)
             string(REGEX REPLACE "^`|`$" "" span "${span}")
             run_line("${span}" "" "README.md:${number}")
