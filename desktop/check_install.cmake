@@ -1,10 +1,12 @@
 # Installs the build into a fresh prefix and checks, for every program, the executable,
-# its desktop entry and its icon, its example scripts, and what the installed program
-# says of itself: its map in --help as the README's table writes it, and where its
-# examples are, in --help and when there is no display.
+# its desktop entry (Italian and English, with its search words) and its icon, its manual
+# page and its metadata, its example scripts, and what the installed program says of
+# itself: its map in --help as the README's table writes it, and where its examples are,
+# in --help and when there is no display; and the README and the licence beside them.
 #   cmake -DBUILD=<build folder> -DPREFIX=<empty folder to install into>
 #         -DPROGRAMS=<name,name,...> -DSOURCE=<the project's folder>
-#         -DDOCDIR=<the documentation's folder under the prefix> -P check_install.cmake
+#         -DDOCDIR=<the documentation's folder under the prefix>
+#         -DMANDIR=<the manual's folder> -DDATADIR=<the data's folder> -P check_install.cmake
 
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "," ";" programs "${PROGRAMS}")
@@ -33,6 +35,11 @@ function(run_without_display program status_var out_var err_var)
 endfunction()
 
 set(faults "")
+foreach(file README.md copyright)
+    if(NOT EXISTS "${PREFIX}/${DOCDIR}/${file}")
+        string(APPEND faults "\n  no ${PREFIX}/${DOCDIR}/${file}")
+    endif()
+endforeach()
 set(icons_seen "")
 set(comments_seen "")
 foreach(name IN LISTS programs)
@@ -71,8 +78,10 @@ foreach(name IN LISTS programs)
                 string(APPEND faults "\n  ${entry} lacks ${expected}")
             endif()
         endforeach()
-        # The name and the comment are each program's own; they must be there, filled in.
-        foreach(key Name Comment)
+        # The name, the comment and what it explores are each program's own, in Italian
+        # and in English; they must be there, filled in, with the search words of both.
+        foreach(key Name Comment GenericName Keywords "Name\\[en\\]" "Comment\\[en\\]"
+                    "GenericName\\[en\\]")
             set(value "")
             foreach(line IN LISTS lines)
                 if(line MATCHES "^${key}=(.+)$")
@@ -84,6 +93,14 @@ foreach(name IN LISTS programs)
             endif()
             set(${key} "${value}")
         endforeach()
+        foreach(word dinamica mappa caos orbita dynamics map chaos orbit)
+            if(NOT ";${Keywords};" MATCHES ";${word};")
+                string(APPEND faults "\n  ${entry}: no keyword ${word} in ${Keywords}")
+            endif()
+        endforeach()
+        if(NOT GenericName MATCHES "^Esploratore ")
+            string(APPEND faults "\n  ${entry}: GenericName ${GenericName} says not what it explores")
+        endif()
         # One main category only, so that no menu lists a program twice.
         foreach(line IN LISTS lines)
             if(line MATCHES "^Categories=" AND NOT line STREQUAL "Categories=Education;Math;")
@@ -113,6 +130,13 @@ foreach(name IN LISTS programs)
             endif()
         endif()
     endif()
+
+    # Its manual page and its metadata, written from the program.
+    foreach(file "${MANDIR}/man1/${name}.1.gz" "${DATADIR}/metainfo/org.dynlab.${name}.metainfo.xml")
+        if(NOT EXISTS "${PREFIX}/${file}")
+            string(APPEND faults "\n  no ${PREFIX}/${file}")
+        endif()
+    endforeach()
 
     if(NOT EXISTS "${icon}")
         string(APPEND faults "\n  no icon ${icon}")

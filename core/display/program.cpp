@@ -187,8 +187,10 @@ int runProgram(int argc, char** argv, const About& about, const ProgramFactory& 
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    QString description =
-        QString::fromUtf8(title) + QStringLiteral(": a program of the dynamical systems lab");
+    // Named as it is started, by its executable's name: the title is its boxes' caption,
+    // which for some programs is another name.
+    const QString name = QFileInfo(arguments.constFirst()).fileName();
+    QString description = name + QStringLiteral(": a program of the dynamical systems lab");
     // The map on a line of its own, as the README's table writes it.
     description += about.map ? QStringLiteral(", for the map\n") + QString::fromUtf8(about.map)
                              : QStringLiteral(".");
@@ -220,13 +222,16 @@ int runProgram(int argc, char** argv, const About& about, const ProgramFactory& 
     const bool help = parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"));
     if (help || parser.isSet(versionOption)) {
         const QCoreApplication answering(argc, argv); // the help's usage names the program
-        QCoreApplication::setApplicationName(QFileInfo(arguments.constFirst()).fileName());
+        QCoreApplication::setApplicationName(name);
         QCoreApplication::setApplicationVersion(QStringLiteral(DYNLAB_VERSION));
         if (help)
             printLine(stdout, helpText(parser, about).trimmed());
         else
             printLine(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
-                                  QCoreApplication::applicationVersion());
+                                  QCoreApplication::applicationVersion() +
+                                  QStringLiteral(" (dynlab)\nLicence GPL-3.0-or-later: GNU GPL "
+                                                 "version 3 or later "
+                                                 "<https://www.gnu.org/licenses/gpl.html>"));
         return 0;
     }
     const QByteArray scriptFile = parser.value(scriptOption).toLocal8Bit();

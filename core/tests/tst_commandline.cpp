@@ -81,6 +81,52 @@ private slots:
             << QStringList() << QStringList{"cannot read the script"};
     }
 
+    // Each program of the suite names itself by its executable's name: on the line after
+    // --help's usage (whatever caption its boxes carry) and in --version.
+    void namesItself_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("path");
+        const QStringList programs = QStringLiteral(PROGRAMS).split(QLatin1Char(','));
+        QVERIFY(programs.size() >= 9);
+        for (const QString& program : programs) {
+            const QString name = program.section(QLatin1Char('='), 0, 0);
+            QTest::newRow(qPrintable(name)) << name << program.section(QLatin1Char('='), 1);
+        }
+    }
+
+    void namesItself()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, path);
+        for (const QString& option : {QStringLiteral("--help"), QStringLiteral("--version")}) {
+            QProcess program;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.remove("DISPLAY");
+            environment.remove("WAYLAND_DISPLAY");
+            program.setProcessEnvironment(environment);
+            program.start(path, {option});
+            QVERIFY(program.waitForFinished(30000));
+            QCOMPARE(program.exitCode(), 0);
+            const QStringList lines =
+                QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'));
+            if (option == QLatin1String("--help")) {
+                QVERIFY2(lines.size() > 2 && lines[0].startsWith(QLatin1String("Usage: ")),
+                         qPrintable(lines.join('\n')));
+                QVERIFY2(lines[0].section(QLatin1Char(' '), 1, 1).endsWith('/' + name),
+                         qPrintable(lines[0]));
+                QVERIFY2(lines[1].startsWith(name + QStringLiteral(": a program of the "
+                                                                   "dynamical systems lab")),
+                         qPrintable(lines[1]));
+            } else {
+                QVERIFY2(lines[0].startsWith(name + QStringLiteral(" " PROJECT_VERSION " ")),
+                         qPrintable(lines[0]));
+                QVERIFY2(lines.join('\n').contains(QLatin1String("GPL-3.0-or-later")),
+                         qPrintable(lines.join('\n')));
+            }
+        }
+    }
+
     void answers()
     {
         QFETCH(QStringList, arguments);
