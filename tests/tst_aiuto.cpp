@@ -19,6 +19,8 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QScreen>
+#include <QSet>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -215,6 +217,53 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(panel));
         QTest::keyClick(panel, Qt::Key_F1);
         QVERIFY(window->isVisible());
+    }
+
+    // On a real display: the guide's window shown at a size that fits the screen, its page
+    // drawn.
+    // Where DYNLAB_SCREENSHOTS names a folder, the screen is saved there to be looked at.
+    void onScreen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("planix") << "planix";
+        QTest::newRow("parvola") << "parvola";
+        QTest::newRow("voltaro") << "voltaro";
+    }
+
+    void onScreen()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("needs a display");
+        QFETCH(QString, name);
+        const std::unique_ptr<Started> s = start(name);
+        QWidget* panel = s->session.runtime.startupForm().window();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        s->session.run("click guida");
+        QWidget* window = guideWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(300); // the window manager's frame
+        // Its size fits the screen (where it opens is the placement's, tried with it).
+        const QSize screen = window->screen()->availableSize();
+        const QSize framed = window->frameGeometry().size();
+        QVERIFY2(framed.width() <= screen.width() && framed.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                .arg(framed.width())
+                                .arg(framed.height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+        // The page is drawn: text in more than one shade over the browser's background.
+        const QImage shown = window->findChild<QTextBrowser*>("testoguida")->grab().toImage();
+        QSet<QRgb> shades;
+        for (int y = 0; y < shown.height(); y += 3)
+            for (int x = 0; x < shown.width(); x += 3)
+                shades.insert(shown.pixel(x, y));
+        QVERIFY(shades.size() > 8);
+        const QString folder = qEnvironmentVariable("DYNLAB_SCREENSHOTS");
+        if (!folder.isEmpty())
+            QVERIFY(window->screen()->grabWindow(0).save(
+                QStringLiteral("%1/guida-%2-scala%3.png")
+                    .arg(folder, name, qEnvironmentVariable("QT_SCALE_FACTOR", "1"))));
     }
 };
 

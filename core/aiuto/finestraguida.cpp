@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -53,7 +55,11 @@ FinestraGuida::FinestraGuida(const QString& program, const QString& folder, cons
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
     layout->addWidget(testo_);
-    resize(760, 620);
+    // A comfortable page to read, on any screen it fits.
+    QSize size(760, 620);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize() * 9 / 10);
+    resize(size);
 
     // Moving among the pages runs nothing of the program's, so it needs no runtime.
     indietro_->setEnabled(false);
