@@ -3,6 +3,7 @@
 
 #include "layout.h"
 
+#include "aiuto/aiuto.h"
 #include "analisi/analisi.h"
 #include "esporta/esporta.h"
 
@@ -57,6 +58,7 @@ std::vector<MenuDesign> panelMenus()
           {"lc", "&linee critiche"}}},
         analisi::menu({.esplorabif = true, .esplorabacino = true, .velocita = true}),
         esporta::menu(),
+        aiuto::menu(),
     };
 }
 

@@ -53,6 +53,8 @@ Pairex::Pairex(display::Runtime& runtime)
                    .snapshot = [this] { return takeSnapshot(*this); },
                    .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
                    .analisi = menuAnalisi.get()});
+    menuAiuto = std::make_unique<aiuto::Aiuto>(
+        aiuto::Program{explorer.runtime, explorer.mainpanel, QStringLiteral("pairex")});
 
     para11.onChange = [this, &para11] { mu1 = mu2 = rules::leggivalore(para11.text()); };
     para22.onChange = [this, &para22] { eps1 = eps2 = rules::leggivalore(para22.text()); };

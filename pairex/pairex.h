@@ -5,6 +5,7 @@
 // on the plane-map explorer, with the escape-time basin scan, the critical-lines
 // dialog, a text report of the parameters and pictures of the plot windows.
 
+#include "aiuto/aiuto.h"
 #include "analisi/analisi.h"
 #include "esporta/esporta.h"
 
@@ -68,6 +69,8 @@ public:
     // The menu "Esporta": pictures and data out, and files back in. Made after the menu
     // "Analisi", whose windows it reaches.
     std::unique_ptr<esporta::Esporta> menuEsporta;
+    // The menu "?": the guide and "Informazioni".
+    std::unique_ptr<aiuto::Aiuto> menuAiuto;
 };
 
 } // namespace pairex

@@ -4,6 +4,7 @@
 
 #include "layout.h"
 
+#include "aiuto/aiuto.h"
 #include "analisi/analisi.h"
 #include "esporta/esporta.h"
 
@@ -104,7 +105,8 @@ FormDesign panelDesign()
               "&File",
               {{"diagrammbiforcazione", "diagramma biforcazione..."}, {"esci", "&esci"}}},
              analisi::menu({.velocita = true}),
-             esporta::menu()}};
+             esporta::menu(),
+             aiuto::menu()}};
 }
 
 FormDesign diagscalaDesign()

@@ -109,6 +109,8 @@ Parvola::Parvola(Runtime& runtime)
                       {dialogBox + QStringLiteral("vpuntifinito"), Reading::Count32}},
          .pictures = {&xdiabif1, &xdiabif2, &diagbif},
          .analisi = menuAnalisi.get()});
+    menuAiuto = std::make_unique<aiuto::Aiuto>(
+        aiuto::Program{explorer.runtime, explorer.mainpanel, QStringLiteral("parvola")});
 }
 
 void Parvola::valoriiniziali()

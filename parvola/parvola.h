@@ -5,6 +5,7 @@
 // as horizontal lines in the time series, a warning when the orbit runs away, and the
 // bifurcation diagram with its dialog and two narrow columns of the visited values.
 
+#include "aiuto/aiuto.h"
 #include "analisi/analisi.h"
 #include "esporta/esporta.h"
 
@@ -106,6 +107,8 @@ public:
     // The menu "Esporta": pictures and data out, and files back in. Made after the menu
     // "Analisi", whose windows it reaches.
     std::unique_ptr<esporta::Esporta> menuEsporta;
+    // The menu "?": the guide and "Informazioni".
+    std::unique_ptr<aiuto::Aiuto> menuAiuto;
 };
 
 } // namespace parvola

@@ -3,6 +3,7 @@
 
 #include "layout.h"
 
+#include "aiuto/aiuto.h"
 #include "analisi/analisi.h"
 #include "esporta/esporta.h"
 
@@ -90,7 +91,7 @@ std::vector<ControlDesign> panelControls()
 
 std::vector<MenuDesign> panelMenus()
 {
-    return {plane::fileMenu(), analisi::menu({.velocita = true}), esporta::menu()};
+    return {plane::fileMenu(), analisi::menu({.velocita = true}), esporta::menu(), aiuto::menu()};
 }
 
 } // namespace planix

@@ -45,6 +45,8 @@ Planix::Planix(display::Runtime& runtime)
                    .snapshot = [this] { return takeSnapshot(*this); },
                    .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
                    .analisi = menuAnalisi.get()});
+    menuAiuto = std::make_unique<aiuto::Aiuto>(
+        aiuto::Program{explorer.runtime, explorer.mainpanel, QStringLiteral("planix")});
 }
 
 double Planix::mappax(double x, double y) const

@@ -3,6 +3,7 @@
 // The affine map of the plane, x' = a11 x + a12 y + b1, y' = a21 x + a22 y + b2,
 // on the plane-map explorer, with a warning when the orbit grows large.
 
+#include "aiuto/aiuto.h"
 #include "analisi/analisi.h"
 #include "esporta/esporta.h"
 
@@ -43,6 +44,8 @@ public:
     // The menu "Esporta": pictures and data out, and files back in. Made after the menu
     // "Analisi", whose windows it reaches.
     std::unique_ptr<esporta::Esporta> menuEsporta;
+    // The menu "?": the guide and "Informazioni".
+    std::unique_ptr<aiuto::Aiuto> menuAiuto;
 };
 
 } // namespace planix

@@ -3,6 +3,7 @@
 
 #include "layout.h"
 
+#include "aiuto/aiuto.h"
 #include "analisi/analisi.h"
 #include "esporta/esporta.h"
 
@@ -71,7 +72,10 @@ FormDesign panelDesign()
                 textBoxAt("tma", 3480, 5040, 1215, 360, plain),
                 checkBoxAt("linea", "linea", 4920, 5400, 855, 255, 1, plain),
             },
-            {{"file", "&File", {{"esci", "&esci"}}}, analisi::menu({}), esporta::menu()}};
+            {{"file", "&File", {{"esci", "&esci"}}},
+             analisi::menu({}),
+             esporta::menu(),
+             aiuto::menu()}};
 }
 
 FormDesign diagscalaDesign()

@@ -42,6 +42,8 @@ Slopex::Slopex(display::Runtime& runtime)
          .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
          .readings = {{QStringLiteral("Transitorio"), esporta::Reading::Count16}},
          .analisi = menuAnalisi.get()});
+    menuAiuto = std::make_unique<aiuto::Aiuto>(
+        aiuto::Program{explorer.runtime, explorer.mainpanel, QStringLiteral("slopex")});
 }
 
 double Slopex::mappa(double x) const

@@ -3,6 +3,7 @@
 // The linear map of the line, x' = a x, on the line-map explorer in its plainest form:
 // panel, staircase diagram and time series tiling a 1024 x 768 screen.
 
+#include "aiuto/aiuto.h"
 #include "analisi/analisi.h"
 #include "esporta/esporta.h"
 
@@ -36,6 +37,8 @@ public:
     // The menu "Esporta": pictures and data out, and files back in. Made after the menu
     // "Analisi", whose windows it reaches.
     std::unique_ptr<esporta::Esporta> menuEsporta;
+    // The menu "?": the guide and "Informazioni".
+    std::unique_ptr<aiuto::Aiuto> menuAiuto;
 };
 
 } // namespace slopex

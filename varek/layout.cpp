@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include "aiuto/aiuto.h"
 #include "analisi/analisi.h"
 #include "esporta/esporta.h"
 
@@ -54,7 +55,7 @@ std::vector<ControlDesign> panelControls()
 std::vector<MenuDesign> panelMenus()
 {
     return {plane::fileMenu(), analisi::menu({.esplorabacino = true, .velocita = true}),
-            esporta::menu()};
+            esporta::menu(), aiuto::menu()};
 }
 
 } // namespace varek

@@ -43,6 +43,8 @@ Varek::Varek(display::Runtime& runtime, const Build& row)
                    .snapshot = [this] { return takeSnapshot(*this); },
                    .apply = [this](const lab::Snapshot& s) { return applySnapshot(*this, s); },
                    .analisi = menuAnalisi.get()});
+    menuAiuto = std::make_unique<aiuto::Aiuto>(aiuto::Program{
+        explorer.runtime, explorer.mainpanel, QLatin1String(build.title), QStringLiteral("varek")});
 
     wiring::find<display::Button>(explorer.mainpanel, "bacino").onClick = [this] {
         tracciabacini();

@@ -4,6 +4,7 @@
 // with the escape-time basin of infinity. One source for four builds that differ only
 // in their row of the builds table.
 
+#include "aiuto/aiuto.h"
 #include "analisi/analisi.h"
 #include "esporta/esporta.h"
 
@@ -62,6 +63,8 @@ public:
     // The menu "Esporta": pictures and data out, and files back in. Made after the menu
     // "Analisi", whose windows it reaches.
     std::unique_ptr<esporta::Esporta> menuEsporta;
+    // The menu "?": the guide and "Informazioni".
+    std::unique_ptr<aiuto::Aiuto> menuAiuto;
 };
 
 } // namespace varek

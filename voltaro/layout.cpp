@@ -3,6 +3,7 @@
 
 #include "layout.h"
 
+#include "aiuto/aiuto.h"
 #include "analisi/analisi.h"
 #include "esporta/esporta.h"
 
@@ -135,6 +136,7 @@ FormDesign gestioneDesign()
          {{"SaveGraf", "Grafico"}, {"SaveLyap", "Esp. di Lyapunov"}, {"UnidimSave", "Uni"}}},
         analisi::menu({.esplorabif = false}),
         esporta::menu(),
+        aiuto::menu(),
     };
     return d;
 }

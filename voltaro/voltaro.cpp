@@ -72,6 +72,8 @@ Voltaro::Voltaro(Runtime& rt, FormDesign gestioneLayout, FormDesign graficoLayou
         };
 
     wireEsporta();
+    menuAiuto = std::make_unique<aiuto::Aiuto>(
+        aiuto::Program{runtime, gestione, QStringLiteral("voltaro")});
 }
 
 Handler Voltaro::handler(std::function<void()> action)

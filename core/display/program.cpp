@@ -155,23 +155,28 @@ QString helpText(const QCommandLineParser& parser, const About& about)
 
 } // namespace
 
-QString examplesFolder(const char* folder)
+QString suiteFolder(const QString& fromProgram, const QString& inSource, const QString& name)
 {
-    if (!folder)
-        return QString();
-    const QString name = QString::fromUtf8(folder);
     // The program's own file, wherever it was started from; then the installed layout
     // relative to it, and the source it was built from.
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
     QStringList candidates;
     if (!program.isEmpty())
-        candidates << QFileInfo(program).absolutePath() +
-                          QStringLiteral("/" DYNLAB_EXAMPLES_FROM_PROGRAM "/") + name;
-    candidates << QStringLiteral(DYNLAB_EXAMPLES_SOURCE "/") + name;
+        candidates << QFileInfo(program).absolutePath() + QLatin1Char('/') + fromProgram +
+                          QLatin1Char('/') + name;
+    candidates << inSource + QLatin1Char('/') + name;
     for (const QString& candidate : candidates)
         if (QFileInfo(candidate).isDir())
             return QDir::cleanPath(candidate);
     return QString();
+}
+
+QString examplesFolder(const char* folder)
+{
+    if (!folder)
+        return QString();
+    return suiteFolder(QStringLiteral(DYNLAB_EXAMPLES_FROM_PROGRAM),
+                       QStringLiteral(DYNLAB_EXAMPLES_SOURCE), QString::fromUtf8(folder));
 }
 
 int runProgram(int argc, char** argv, const About& about, const ProgramFactory& makeProgram)
@@ -265,6 +270,7 @@ int runProgram(int argc, char** argv, const About& about, const ProgramFactory& 
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     Runtime runtime(QString::fromUtf8(title));
+    runtime.setAbout(about);
     const std::shared_ptr<void> program = makeProgram(runtime);
     // A file that cannot be opened shows the error box, and the program goes on as it
     // started.

@@ -29,6 +29,13 @@ struct About {
     const char* examples = nullptr; // its folder of example scripts in examples/
 };
 
+// The folder `name` of the suite's files of one kind (the example scripts, the guides):
+// beside the running program at `fromProgram`, a path relative to the program's own
+// folder where the install puts them (and the build copies them, where it does); else in
+// `inSource`, the project's source the program was built from. Empty when neither holds
+// it.
+QString suiteFolder(const QString& fromProgram, const QString& inSource, const QString& name);
+
 // The folder that holds the example scripts of `folder`: beside an installed program,
 // under share/doc/dynlab/examples/; beside one built from the project's source, the
 // source's examples/. Empty when neither is there.

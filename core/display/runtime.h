@@ -5,6 +5,7 @@
 
 #include "form.h"
 #include "frontend.h"
+#include "program.h"
 #include "widgetwindows.h"
 
 #include <QElapsedTimer>
@@ -29,6 +30,10 @@ public:
     Runtime& operator=(const Runtime&) = delete;
 
     const QString& title() const { return title_; }
+    // What the program tells of itself on its command line (its map, its examples), as
+    // runProgram starts it; a runtime started otherwise knows only its title.
+    void setAbout(const About& about) { about_ = about; }
+    const About& about() const { return about_; }
 
     // Forms are declared once, built hidden, and loaded on first reference.
     Form& declareForm(FormDesign design);
@@ -158,6 +163,7 @@ private:
     void requireStack(std::size_t room) const;
 
     QString title_;
+    About about_{nullptr};
     QElapsedTimer sinceEvents_;
     int loopPace_ = unpaced;
     QElapsedTimer paceClock_; // the time of the StepClocks

@@ -114,8 +114,10 @@ const QStringList voltaroScenarios{
 
 // Every program's menu "Esporta": pictures and data written and opened again, the picture
 // copied, and the files the worker lays out beside the sessions (preparedFiles) offered
-// to "Apri…": damaged, foreign, of another program, with values a box refuses.
-QStringList withEsporta(QStringList scenarios, const QString& step = QStringLiteral("next"))
+// to "Apri…": damaged, foreign, of another program, with values a box refuses. And its
+// menu "?" (whose entries are among those clicked at random): the guide's window opened,
+// its pages followed back and forth, while the program steps on.
+QStringList withMenus(QStringList scenarios, const QString& step = QStringLiteral("next"))
 {
     scenarios << QStringLiteral("answer riaperto.png\naccept\nclick esportapng\n"
                                 "answer riaperto.png\nclick apri")
@@ -127,6 +129,11 @@ QStringList withEsporta(QStringList scenarios, const QString& step = QStringLite
                      .arg(step);
     for (const QString& file : preparedFiles())
         scenarios << QStringLiteral("answer %1\nclick apri").arg(file);
+    scenarios << QStringLiteral("click guida\nclick finestraguida.guidaindietro\n"
+                                "click finestraguida.guidaavanti\nprint finestraguida.testoguida")
+              << QStringLiteral("click %1\nclick guida\nclick finestraguida.guidainizio\n"
+                                "click informazioni\nclick %1")
+                     .arg(step);
     return scenarios;
 }
 
@@ -158,21 +165,21 @@ QStringList preparedFiles()
 const std::vector<ProgramEntry>& programs()
 {
     static const std::vector<ProgramEntry> table{
-        {QStringLiteral("planix"), planix::title, factory<planix::Planix>(), withEsporta({})},
-        {QStringLiteral("pairex"), pairex::title, factory<pairex::Pairex>(), withEsporta({})},
-        {QStringLiteral("slopex"), slopex::title, factory<slopex::Slopex>(), withEsporta({})},
+        {QStringLiteral("planix"), planix::title, factory<planix::Planix>(), withMenus({})},
+        {QStringLiteral("pairex"), pairex::title, factory<pairex::Pairex>(), withMenus({})},
+        {QStringLiteral("slopex"), slopex::title, factory<slopex::Slopex>(), withMenus({})},
         {QStringLiteral("parvola"), parvola::title, factory<parvola::Parvola>(),
-         withEsporta(parvolaScenarios)},
+         withMenus(parvolaScenarios)},
         {QStringLiteral("voltaro"), voltaro::title, factory<voltaro::Voltaro>(),
-         withEsporta(voltaroScenarios, QStringLiteral("Command1"))},
+         withMenus(voltaroScenarios, QStringLiteral("Command1"))},
         {QStringLiteral("varek"), varek::builds[0].title, varekFactory(varek::builds[0]),
-         withEsporta(varekScenarios)},
+         withMenus(varekScenarios)},
         {QStringLiteral("varek1"), varek::builds[1].title, varekFactory(varek::builds[1]),
-         withEsporta(varekScenarios)},
+         withMenus(varekScenarios)},
         {QStringLiteral("varek2"), varek::builds[2].title, varekFactory(varek::builds[2]),
-         withEsporta(varekScenarios)},
+         withMenus(varekScenarios)},
         {QStringLiteral("varek3"), varek::builds[3].title, varekFactory(varek::builds[3]),
-         withEsporta(varekScenarios)},
+         withMenus(varekScenarios)},
     };
     return table;
 }
