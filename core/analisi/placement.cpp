@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace analisi {
@@ -172,8 +173,9 @@ void fitWhenFramed(QWidget& window, QRect frame, QRect available)
     timer->start();
 }
 
-} // namespace
-
+// The frame (the window manager's decorations included) for a window whose frame would
+// best be `wanted` and never less than `least`, within `available` and clear of `panel`;
+// `taken` are the frames of the windows already placed, whose corners it avoids.
 QRect frameBeside(QSize wanted, QSize least, QRect available, QRect panel,
                   std::span<const QRect> taken)
 {
@@ -241,6 +243,8 @@ QRect frameBeside(QSize wanted, QSize least, QRect available, QRect panel,
     }
     return first;
 }
+
+} // namespace
 
 void showBeside(QWidget& window, display::Form& panel)
 {

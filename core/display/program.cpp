@@ -231,18 +231,6 @@ int runProgram(int argc, char** argv, const About& about, const ProgramFactory& 
                               ? QStringLiteral("unexpected argument ") +
                                     parser.positionalArguments().constFirst()
                               : parser.errorText());
-    // A pause longer than a minute between two commands is no demonstration's.
-    constexpr int longestPace = 60000;
-    bool paceRead = false;
-    const int pace = parser.value(paceOption).toInt(&paceRead);
-    if (!paceRead || pace < 0 || pace > longestPace)
-        return usageFault(QStringLiteral("--pace takes a whole number of milliseconds from 0 "
-                                         "to %1, not ")
-                              .arg(longestPace) +
-                          parser.value(paceOption));
-    const bool onScreen = parser.isSet(showOption);
-    if ((onScreen || parser.isSet(paceOption)) && !parser.isSet(scriptOption))
-        return usageFault(QStringLiteral("--show and --pace go with --script"));
     // Qt's parser offers --help-all too; the program has no options of Qt's to add, so it
     // answers as --help does.
     const bool help = parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"));
@@ -257,6 +245,18 @@ int runProgram(int argc, char** argv, const About& about, const ProgramFactory& 
                                   QCoreApplication::applicationVersion());
         return 0;
     }
+    // A pause longer than a minute between two commands is no demonstration's.
+    constexpr int longestPace = 60000;
+    bool paceRead = false;
+    const int pace = parser.value(paceOption).toInt(&paceRead);
+    if (!paceRead || pace < 0 || pace > longestPace)
+        return usageFault(QStringLiteral("--pace takes a whole number of milliseconds from 0 "
+                                         "to %1, not ")
+                              .arg(longestPace) +
+                          parser.value(paceOption));
+    const bool onScreen = parser.isSet(showOption);
+    if ((onScreen || parser.isSet(paceOption)) && !parser.isSet(scriptOption))
+        return usageFault(QStringLiteral("--show and --pace go with --script"));
     const QByteArray scriptFile = parser.value(scriptOption).toLocal8Bit();
     const char* scriptPath = parser.isSet(scriptOption) ? scriptFile.constData() : nullptr;
 
