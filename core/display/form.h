@@ -35,6 +35,7 @@ public:
     const QString& name() const { return design_.name; }
     bool isLoaded() const { return loaded_; }
     bool isPlot() const { return design_.plot; }
+    Runtime& runtime() const { return runtime_; }
 
     // Place and outer size in twips, as the runtime reports them.
     int left();

@@ -143,7 +143,10 @@ QString helpText(const QCommandLineParser& parser, const About& about)
                           "input, one command a line (# starts a comment), printing "
                           "what the\nprogram shows; at the end of the script it exits "
                           "with status 0, and an unknown\ncommand, control or window "
-                          "stops it with status 2.\n\nScript commands (C a control, "
+                          "stops it with status 2. With --show as well it plays the script "
+                          "on the\ndisplay instead, the windows placed as on the desktop, "
+                          "and --pace MS waits MS\nmilliseconds between two commands, so that "
+                          "a class can follow it.\n\nScript commands (C a control, "
                           "F a window, form.control one on a given window):\n") +
            ScriptDriver::commandList() +
            (about.examples ? QStringLiteral("\n\nExample scripts, each saying in its opening "
@@ -213,15 +216,28 @@ int runProgram(int argc, char** argv, const About& about, const ProgramFactory& 
                        "before the script's first command."),
         QStringLiteral("FILE"));
     parser.addOption(openOption);
-    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty()) {
-        const QString fault =
-            parser.errorText().isEmpty()
-                ? QStringLiteral("unexpected argument ") + parser.positionalArguments().constFirst()
-                : parser.errorText();
-        std::fprintf(stderr, "%s: %s\nusage: %s [--script FILE] [--open FILE]\n", argv[0],
-                     qPrintable(fault), argv[0]);
+    const QCommandLineOption showOption(
+        QStringLiteral("show"),
+        QStringLiteral("With --script: plays the script on the display, the windows shown as "
+                       "the student sees them."));
+    parser.addOption(showOption);
+    const QCommandLineOption paceOption(
+        QStringLiteral("pace"),
+        QStringLiteral("With --script: waits MS milliseconds (default 0) between two commands, "
+                       "the windows live meanwhile."),
+        QStringLiteral("MS"), QStringLiteral("0"));
+    parser.addOption(paceOption);
+    const auto usageFault = [&](const QString& fault) {
+        std::fprintf(stderr,
+                     "%s: %s\nusage: %s [--script FILE [--show] [--pace MS]] [--open FILE]\n",
+                     argv[0], qPrintable(fault), argv[0]);
         return 2;
-    }
+    };
+    if (!parser.parse(arguments) || !parser.positionalArguments().isEmpty())
+        return usageFault(parser.errorText().isEmpty()
+                              ? QStringLiteral("unexpected argument ") +
+                                    parser.positionalArguments().constFirst()
+                              : parser.errorText());
     // Qt's parser offers --help-all too; the program has no options of Qt's to add, so it
     // answers as --help does.
     const bool help = parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"));
@@ -239,10 +255,22 @@ int runProgram(int argc, char** argv, const About& about, const ProgramFactory& 
                                                  "<https://www.gnu.org/licenses/gpl.html>"));
         return 0;
     }
+    // A pause longer than a minute between two commands is no demonstration's.
+    constexpr int longestPace = 60000;
+    bool paceRead = false;
+    const int pace = parser.value(paceOption).toInt(&paceRead);
+    if (!paceRead || pace < 0 || pace > longestPace)
+        return usageFault(QStringLiteral("--pace takes a whole number of milliseconds from 0 "
+                                         "to %1, not ")
+                              .arg(longestPace) +
+                          parser.value(paceOption));
+    const bool onScreen = parser.isSet(showOption);
+    if ((onScreen || parser.isSet(paceOption)) && !parser.isSet(scriptOption))
+        return usageFault(QStringLiteral("--show and --pace go with --script"));
     const QByteArray scriptFile = parser.value(scriptOption).toLocal8Bit();
     const char* scriptPath = parser.isSet(scriptOption) ? scriptFile.constData() : nullptr;
 
-    if (scriptPath) {
+    if (scriptPath && !onScreen) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     } else if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
                qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -283,10 +311,13 @@ int runProgram(int argc, char** argv, const About& about, const ProgramFactory& 
         ScriptDriver driver(
             runtime, script, [](const QString& line) { printLine(stdout, line); },
             [](const QString& line) { printLine(stderr, line); });
+        driver.setPace(pace, onScreen);
         runtime.attachScript(&driver);
         const auto detach = qScopeGuard([&runtime] { runtime.attachScript(nullptr); });
         runtime.start();
         openAtStart();
+        if (onScreen && !runtime.ended())
+            placeAgainWhenFramed(runtime);
         driver.runToEnd();
         return runtime.exitStatus();
     }

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +22,9 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QThread>
+#include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -133,6 +136,52 @@ bool ScriptDriver::clicksLiveEntry(const QString& rest) const
     return target.menu && runtime_.isLive(*target.menu);
 }
 
+void ScriptDriver::setPace(int milliseconds, bool onScreen)
+{
+    pace_ = std::max(0, milliseconds);
+    onScreen_ = onScreen;
+}
+
+void ScriptDriver::pause()
+{
+    if (started_ && pace_ > 0) {
+        QEventLoop waiting;
+        QTimer::singleShot(pace_, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    } else if (onScreen_) {
+        // Nothing to wait for, but what the last command changed is painted.
+        QCoreApplication::processEvents();
+    }
+    started_ = true;
+}
+
+void ScriptDriver::settle(QWidget& window)
+{
+    if (!window.isVisible())
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    // Shown, then framed and placed by the window manager, perhaps placed again once
+    // framed: until its frame has stayed put a moment after it is exposed.
+    constexpr qint64 longest = 3000, still = 200;
+    qint64 stillSince = -1;
+    QRect last;
+    while (waited.elapsed() < longest) {
+        const QWindow* handle = window.windowHandle();
+        if (!handle || !handle->isExposed() || window.frameGeometry() != last) {
+            stillSince = -1;
+            last = window.frameGeometry();
+        } else if (stillSince < 0) {
+            stillSince = waited.elapsed();
+        }
+        if (stillSince >= 0 && waited.elapsed() - stillSince >= still)
+            break;
+        QEventLoop moment;
+        QTimer::singleShot(10, &moment, &QEventLoop::quit);
+        moment.exec();
+    }
+}
+
 void ScriptDriver::takeOne()
 {
     Line line;
@@ -142,6 +191,10 @@ void ScriptDriver::takeOne()
     } else {
         line = lines_[next_++];
     }
+    if (pace_ > 0 || onScreen_)
+        pause();
+    if (runtime_.ended())
+        return;
     run(line);
 }
 
@@ -517,6 +570,15 @@ void ScriptDriver::geometry(const QString& rest)
     Form* form = window ? nullptr : &formNamed(name);
     runtime_.raise([&] {
         std::array<int, 4> twips{};
+        // On a display a shown form is where the window manager put it, which may not be
+        // where it asked to be.
+        if (onScreen_ && form) {
+            form->left(); // loads it
+            if (form->window()->isVisible())
+                window = form->window();
+        }
+        if (window && onScreen_)
+            settle(*window);
         if (window) {
             const QRect frame = window->frameGeometry();
             twips = {frame.x() * twipsPerPixel, frame.y() * twipsPerPixel,

@@ -46,6 +46,11 @@ public:
     void runAvailable();
     void append(const QString& script);
 
+    // How the script is played: `milliseconds` between two commands (the program's
+    // windows live meanwhile), and whether on a display, where `geometry` reports the
+    // places the window manager gave.
+    void setPace(int milliseconds, bool onScreen);
+
     void report(const QString& line) { out_(line); }
     QString answerInputBox(const QString& prompt, const QString& defaultText);
     QString nextAnswer(const QString& proposed);
@@ -103,6 +108,10 @@ private:
 
     // The next command: one that waited for the end of an event first.
     void takeOne();
+    // Between two commands: the pace's pause, events handled meanwhile.
+    void pause();
+    // On a display: until the window manager has shown `window`, briefly.
+    static void settle(QWidget& window);
     void run(const Line& line);
     // At a hand-over while input is held: the next command arrives, and waits unless it
     // is `idle` or a click on a live entry, which run at once.
@@ -177,6 +186,9 @@ private:
     std::deque<Answer> answers_;
     std::deque<QString> choices_;
     Output out_, err_;
+    int pace_ = 0; // milliseconds
+    bool onScreen_ = false;
+    bool started_ = false; // a command has run
 };
 
 } // namespace display

@@ -79,6 +79,33 @@ private slots:
         QTest::newRow("a script that cannot be read")
             << QStringList{"--script", "/nonexistent/script.txt"} << QByteArray() << 2
             << QStringList() << QStringList{"cannot read the script"};
+        // A script played on the display: without one, the message of a program started
+        // without a display; the options only beside --script.
+        QTest::newRow("--help names --show and --pace")
+            << QStringList{"--help"} << QByteArray() << 0
+            << QStringList{"--show", "--pace <MS>", "With --show as well"} << QStringList();
+        QTest::newRow("--show without a display")
+            << QStringList{"--script", "-", "--show"} << QByteArray("print casella\n") << 1
+            << QStringList() << QStringList{"no display available", "--script FILE"};
+        QTest::newRow("--pace on a headless script")
+            << QStringList{"--script", "-", "--pace", "5"}
+            << QByteArray("print casella\nprint casella\n") << 0
+            << QStringList{"casella: uno\ncasella: uno"} << QStringList();
+        QTest::newRow("--show without --script")
+            << QStringList{"--show"} << QByteArray() << 2 << QStringList()
+            << QStringList{"usage", "go with --script"};
+        QTest::newRow("--pace without --script")
+            << QStringList{"--pace", "100"} << QByteArray() << 2 << QStringList()
+            << QStringList{"usage", "go with --script"};
+        QTest::newRow("--pace not a number")
+            << QStringList{"--script", "-", "--pace", "presto"} << QByteArray() << 2
+            << QStringList() << QStringList{"--pace takes a whole number", "presto"};
+        QTest::newRow("--pace below zero")
+            << QStringList{"--script", "-", "--pace=-1"} << QByteArray() << 2 << QStringList()
+            << QStringList{"--pace takes a whole number"};
+        QTest::newRow("--pace beyond a minute")
+            << QStringList{"--script", "-", "--pace", "60001"} << QByteArray() << 2 << QStringList()
+            << QStringList{"--pace takes a whole number"};
     }
 
     // Each program of the suite names itself by its executable's name: on the line after
