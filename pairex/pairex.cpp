@@ -30,17 +30,17 @@ Pairex::LcBoxes::LcBoxes(display::Form& f)
 Pairex::Pairex(display::Runtime& runtime)
     : explorer(runtime, *this,
                {.panelControls = panelControls(), .panelMenus = panelMenus(), .sizes = sizes}),
-      lcform(runtime.declareForm(lcformDesign())), lc(lcform)
+      lcform(runtime.declareForm(lcformDesign())), lc(lcform),
+      para11(find<TextBox>(explorer.mainpanel, "para11")),
+      para22(find<TextBox>(explorer.mainpanel, "para22"))
 {
     display::Form& panel = explorer.mainpanel;
-    auto& para11 = find<TextBox>(panel, "para11");
-    auto& para22 = find<TextBox>(panel, "para22");
 
     analisi::Program program{explorer.runtime, explorer.mainpanel, explorer.pianoxy, true,
                              [this] { return takeSnapshot(*this); }};
     // The panel has one box for mu1 and mu2 and one for eps1 and eps2: either name types
     // into its pair's box, which sets both.
-    program.typeParameter = [this, &para11, &para22](const QString& name, double value) {
+    program.typeParameter = [this](const QString& name, double value) {
         if (name == QLatin1String("mu1") || name == QLatin1String("mu2"))
             snapshots::typeNumber(explorer.runtime, para11, value);
         else if (name == QLatin1String("eps1") || name == QLatin1String("eps2"))
@@ -56,8 +56,14 @@ Pairex::Pairex(display::Runtime& runtime)
     menuAiuto = std::make_unique<aiuto::Aiuto>(
         aiuto::Program{explorer.runtime, explorer.mainpanel, QStringLiteral("pairex")});
 
-    para11.onChange = [this, &para11] { mu1 = mu2 = rules::leggivalore(para11.text()); };
-    para22.onChange = [this, &para22] { eps1 = eps2 = rules::leggivalore(para22.text()); };
+    para11.onChange = [this] {
+        mu1 = mu2 = rules::leggivalore(para11.text());
+        mostraValoriInUso();
+    };
+    para22.onChange = [this] {
+        eps1 = eps2 = rules::leggivalore(para22.text());
+        mostraValoriInUso();
+    };
 
     findMenu(panel, "stampavalori").onClick = [this] { stampavalori(); };
     findMenu(panel, "salvapianoxy").onClick = [this] {
@@ -89,6 +95,7 @@ void Pairex::valoriiniziali()
     eps1 = 0.357;
     mu2 = 2.929;
     eps2 = 0.357;
+    mostraValoriInUso();
     explorer.controls.Transitorio.setText("0");
     const plane::statopiano& s = explorer.stato;
     lcxmin = s.xmin;
@@ -97,6 +104,14 @@ void Pairex::valoriiniziali()
     lcymax = s.ymax;
     lcpuntior = 100;
     lcpuntive = 1000;
+}
+
+// An empty box leaves the map on the value in force, which the student reads by
+// pointing at the box: "in uso: 2,929", written as the boxes write numbers.
+void Pairex::mostraValoriInUso()
+{
+    para11.setEmptyTip(QStringLiteral("in uso: ") + display::numberText(mu1));
+    para22.setEmptyTip(QStringLiteral("in uso: ") + display::numberText(eps1));
 }
 
 void Pairex::tracciabacini() { plane::tracciabacini(explorer, *this); }

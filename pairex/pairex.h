@@ -54,6 +54,8 @@ private:
     void valoriiniziali() override;
     std::vector<display::Form*> ownWindows() override { return {&lcform}; }
     void apriLineeCritiche();
+    // The parameter boxes' tooltips while they are empty: the values in force.
+    void mostraValoriInUso();
 
     // The critical-lines dialog's boxes, filled each time it opens.
     struct LcBoxes {
@@ -61,6 +63,7 @@ private:
         display::TextBox &lcxmi, &lcxma, &lcymi, &lcyma, &lcnpor, &lcnpve;
     };
     const LcBoxes lc;
+    display::TextBox &para11, &para22;
 
 public:
     // The menu "Analisi": its windows, and the work they run on snapshots of this

@@ -689,6 +689,25 @@ private slots:
         QCOMPARE(r.out.last(), QStringLiteral("iterazioni: 1"));
     }
 
+    // Every program proposes short, plain names: its own name and a counter.
+    void proposedNames_data()
+    {
+        QTest::addColumn<QString>("program");
+        for (const QString& p : programPaths().keys())
+            QTest::newRow(qPrintable(p)) << p;
+    }
+    void proposedNames()
+    {
+        QFETCH(QString, program);
+        QTemporaryDir dir;
+        const Run r =
+            run(program, "cancel\nclick esportapng\ncancel\nclick esportacsv\n", {}, dir.path());
+        QCOMPARE(r.status, 0);
+        QCOMPARE(matching(r.out, "filedialog: "),
+                 (QStringList{"filedialog: Esporta immagine PNG | " + program + "-1.png",
+                              "filedialog: Esporta dati CSV | " + program + "-1.csv"}));
+    }
+
     // A file that exists is replaced only after the question; names are proposed from
     // the program and a counter, past the files already there, and take the format's
     // extension.

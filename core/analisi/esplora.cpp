@@ -424,14 +424,17 @@ std::pair<double, double> Esplorazione::pixelSpanY(double y, int rows) const
 
 namespace {
 
-FinestraEsplora::Parts bifurcationParts(bool planeMap)
+FinestraEsplora::Parts bifurcationParts()
 {
     FinestraEsplora::Parts parts;
     parts.strip = true;
     parts.linkedPanel = true;
     parts.overlay = QStringLiteral("Orbite periodiche");
+    parts.cursor = true;
+    // Until the map is known (the window opens): then the parameter's name and the
+    // coordinate's.
     parts.xTitle = QStringLiteral("parametro");
-    parts.yTitle = planeMap ? QStringLiteral("coordinata") : QStringLiteral("x");
+    parts.yTitle = QStringLiteral("x");
     parts.stripTitle = QStringLiteral("esponente");
     return parts;
 }
@@ -449,7 +452,7 @@ QColor periodColour(int period)
 
 Biforcazioni::Biforcazioni(const Program& program)
     : Esplorazione(program, QStringLiteral("esplorabif"), QStringLiteral("Esplora biforcazioni"),
-                   bifurcationParts(program.planeMap)),
+                   bifurcationParts()),
       overlayRunner_(std::make_unique<lab::JobRunner>())
 {
     registerWork(*overlayRunner_);
@@ -486,6 +489,7 @@ Biforcazioni::Biforcazioni(const Program& program)
                 if (index < 0 || index == coordinate_)
                     return;
                 coordinate_ = index;
+                showAxisTitles();
                 if (inputs_)
                     window_->setInitialView(defaultView(*inputs_));
                 recompute(true);
@@ -569,7 +573,14 @@ void Biforcazioni::prepare(const lab::Snapshot& snapshot)
         const QSignalBlocker block(yiniziale_);
         yiniziale_->setText(text(y0_));
     }
+    showAxisTitles();
     window_->setInitialView(defaultView(snapshot));
+}
+
+void Biforcazioni::showAxisTitles()
+{
+    window_->setAxisTitles(parameter_.isEmpty() ? QStringLiteral("parametro") : parameter_,
+                           coordinate_ == 1 ? QStringLiteral("y") : QStringLiteral("x"));
 }
 
 // The other parameters: the swept one's own value in the panel changes nothing of the
@@ -605,6 +616,7 @@ void Biforcazioni::chooseParameter(const QString& name)
     if (name.isEmpty() || name == parameter_)
         return;
     parameter_ = name;
+    showAxisTitles();
     if (inputs_)
         window_->setInitialView(defaultView(*inputs_));
     recompute(true);
@@ -927,6 +939,7 @@ void Bacino::show(const QVariant& result, bool)
     shown_ = result.value<lab::EscapePicture>();
     shownSteps_ = maxSteps_;
     picture_ = escapeImage(shown_, maxSteps_);
+    window_->setColourKey(escapeKey(maxSteps_));
     showLayers();
 }
 

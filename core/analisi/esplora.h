@@ -216,6 +216,8 @@ private:
                                     QSize size) const;
     geometry::View defaultView(const lab::Snapshot& snapshot) const;
     void chooseParameter(const QString& name);
+    // The axes titled, and the view's boxes captioned, by the parameter and the coordinate.
+    void showAxisTitles();
     void hovered(double x, double y);
     void clicked(double x, double y);
     void startOverlay();

@@ -59,6 +59,17 @@ ExponentStrip exponentStrip(const std::vector<double>& exponents, int rows)
     // orbit (towards minus infinity) are cut, so that the positive side stays readable.
     strip.ymin = std::max(-2.0, std::min(low, -0.1 * std::max(high, 0.5)));
     strip.ymax = std::min(2.0, std::max(high, 0.1 * std::max(-low, 0.5)));
+    // The ends on round values (those of a step cutting the range in about three), so
+    // that the strip's ticks stand at them: -2 to 1 has its ticks at -2, -1, 0 and 1.
+    const labwindows::TickStep round = labwindows::niceStep(strip.ymax - strip.ymin, 3);
+    const auto multiple = [&round](double k) {
+        // The double nearest k steps' decimal (0.6, not 0.6000000000000001).
+        const double s = round.value();
+        const std::vector<double> t = labwindows::ticksIn(k * s - s / 2, k * s + s / 2, round);
+        return t.empty() ? k * s : t.front();
+    };
+    strip.ymin = multiple(std::floor(strip.ymin / round.value()));
+    strip.ymax = multiple(std::ceil(strip.ymax / round.value()));
     const double span = strip.ymax - strip.ymin;
     strip.image = QImage(columns, rows, QImage::Format_ARGB32);
     strip.image.fill(Qt::transparent);
@@ -126,6 +137,30 @@ QImage escapeImage(const lab::EscapePicture& picture, int maxSteps)
                 steps[i] < palette.size() ? palette[steps[i]] : escapeColour(steps[i], maxSteps);
     }
     return image;
+}
+
+labwindows::ColourKey escapeKey(int maxSteps)
+{
+    labwindows::ColourKey key;
+    key.title = QStringLiteral("esce al passo");
+    key.apart = QColor::fromRgb(stayedColour);
+    key.apartName = QStringLiteral("non fugge");
+    const int most = std::max(1, maxSteps);
+    // Heights on the picture's logarithmic scale: step s at ln s / ln most.
+    const double scale = most > 1 ? std::log(double(most)) : 1.0;
+    const auto at = [&](int s) { return most > 1 ? std::log(double(s)) / scale : 0.5; };
+    constexpr int bands = 128;
+    // The bottom band step 1's, the top one the most steps'.
+    for (int k = 0; k < (most > 1 ? bands : 1); ++k) {
+        const double t = double(k) / (bands - 1);
+        const int s = std::clamp(int(std::lround(std::exp(t * scale))), 1, most);
+        key.colours.push_back(QColor::fromRgb(escapeColour(s, most)));
+    }
+    // 1, 2, 5, 10, 20, 50, ... below the most steps, and the most steps.
+    for (labwindows::TickStep step; step.value() < most; step = step.larger())
+        key.labels.push_back({at(int(step.value())), QString::number(int(step.value()))});
+    key.labels.push_back({at(most), QString::number(most)});
+    return key;
 }
 
 QImage portraitImage(const lab::PortraitPicture& picture)

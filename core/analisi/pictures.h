@@ -29,7 +29,8 @@ QImage bifurcationImage(const lab::BifurcationPicture& picture);
 // The strip of the largest exponent of each column: a bar from zero to the exponent, in
 // one colour where it is negative (the orbit settles) and in another where it is
 // positive (chaos), one image column per diagram column over `rows` rows; the range
-// shown always holds zero and keeps the bars readable (at most ±2).
+// shown always holds zero, keeps the bars readable (at most ±2) and ends on round values
+// (-2 to 1, -0.5 to 0.5).
 struct ExponentStrip {
     QImage image;
     double ymin = -1.0, ymax = 1.0;
@@ -44,6 +45,10 @@ ExponentStrip exponentStrip(const std::vector<double>& exponents, int rows);
 inline constexpr QRgb stayedColour = 0xff000000;
 QRgb escapeColour(int step, int maxSteps);
 QImage escapeImage(const lab::EscapePicture& picture, int maxSteps);
+// The escape-time picture's key: the steps from 1 at the bottom to `maxSteps` at the top
+// on the picture's scale, labelled at 1, 2, 5, 10, 20, ... and the most steps, and black
+// for "non fugge".
+labwindows::ColourKey escapeKey(int maxSteps);
 
 // The phase portrait: black dots on white.
 QImage portraitImage(const lab::PortraitPicture& picture);

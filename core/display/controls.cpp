@@ -97,7 +97,8 @@ QString wrapped(const QWidget* button, const QString& caption)
 
 // A text box's field. Its designed width may be too narrow for a long number: the
 // box then shows what fits, and its whole text as a tooltip, kept up to date as the
-// text or the width changes.
+// text or the width changes. An empty field may have a tooltip of its own (the value in
+// force that it does not show).
 //
 // A Loop writes several boxes at every step, so what a write costs counts. The field
 // lays out (shapes) its text once as it takes it; the text's width is read from that
@@ -125,6 +126,13 @@ public:
         const int end = cursorRect().left();
         setCursorPosition(0);
         showWholeText(!textFits(end - cursorRect().left()));
+    }
+
+    // The tooltip while the field is empty.
+    void setEmptyTip(const QString& tip)
+    {
+        emptyTip_ = tip;
+        measureAgain();
     }
 
 protected:
@@ -164,12 +172,13 @@ private:
     void measureAgain() { showWholeText(!textFits(fontMetrics().horizontalAdvance(text()))); }
     void showWholeText(bool cut)
     {
-        const QString tip = cut ? text() : QString();
+        const QString tip = text().isEmpty() ? emptyTip_ : cut ? text() : QString();
         if (tip != toolTip())
             setToolTip(tip);
     }
 
     bool writing_ = false;
+    QString emptyTip_;
     // The room, in pixels, and the field's width it was measured at; measured again when
     // the width, the font or the style changes.
     mutable int room_ = -1;
@@ -235,6 +244,8 @@ void TextBox::setText(const QString& text)
     }
     change();
 }
+
+void TextBox::setEmptyTip(const QString& tip) { edit_->setEmptyTip(tip); }
 
 void TextBox::showPending()
 {

@@ -69,6 +69,9 @@ public:
     void setText(const QString& text);
     // Gives the field the text written since it last showed one.
     void showPending();
+    // The tooltip while the field shows no text: what an empty box stands for (the
+    // value in force). A field with a text has the tooltip of any other.
+    void setEmptyTip(const QString& tip);
     // Typing: the edit arrives as input.
     void type(const QString& text);
     void backspace();

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -14,7 +17,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QTranslator>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace display {
 
@@ -31,6 +38,64 @@ void showMessage(QMessageBox::Icon icon, const QString& title, const QString& te
             new QSpacerItem(titleBarWidth(title), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
             grid->rowCount(), 0, 1, grid->columnCount());
     box.exec();
+}
+
+// Qt's file dialog opens at a size of its own, in which the list's columns (name, size,
+// type, date) are cut short. Its columns take what their texts need in the dialog's
+// font: a long file name, a size in KiB, a type as the system names it, a date and time
+// in the locale's short form, and their headings; the dialog is as wide as they and the
+// side bar need, within the screen.
+void fitFileDialog(QFileDialog& dialog, const QString& proposed)
+{
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list)
+        return;
+    QHeaderView* header = list->header();
+    const QFontMetrics metrics(list->font());
+    const int room = 3 * metrics.averageCharWidth();
+    const auto widest = [&metrics](const QStringList& texts) {
+        int w = 0;
+        for (const QString& t : texts)
+            w = std::max(w, metrics.horizontalAdvance(t));
+        return w;
+    };
+    const QLocale locale = QLocale::system();
+    const QString longName = QStringLiteral("Twisted Coupled Logisticpianoxy.bmp");
+    const QDateTime late(QDate(2028, 12, 28), QTime(23, 58));
+    const int icon = list->iconSize().isValid()
+                         ? list->iconSize().width()
+                         : list->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const int wanted[4] = {
+        widest({QFileInfo(proposed).fileName(), longName}) + icon + room,
+        widest({locale.formattedDataSize(1023 * 1024 + 921, 1), locale.formattedDataSize(999)}) +
+            room,
+        widest({QStringLiteral("immagine BMP di Windows"), QStringLiteral("Windows BMP image"),
+                QStringLiteral("documento CSV"), QStringLiteral("Cartella")}) +
+            room,
+        widest({locale.toString(late, QLocale::ShortFormat)}) + room};
+    int columns = 0;
+    const int count = std::min(4, header->count());
+    for (int i = 0; i < count; ++i) {
+        const int w = std::max(wanted[i], header->sectionSizeHint(i));
+        header->resizeSection(i, w);
+        columns += w;
+    }
+    int side = 0;
+    if (auto* sidebar = dialog.findChild<QWidget*>(QStringLiteral("sidebar")))
+        side = sidebar->sizeHint().width();
+    const int frame = 2 * list->frameWidth() +
+                      list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const QMargins margins = dialog.layout() ? dialog.layout()->contentsMargins() : QMargins();
+    const int width = columns + frame + side + margins.left() + margins.right() + 4 * room;
+    const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize size(std::min(width, available.width() * 19 / 20),
+                     std::min(std::max(dialog.sizeHint().height(), 28 * metrics.height()),
+                              available.height() * 9 / 10));
+    dialog.resize(size.expandedTo(dialog.minimumSizeHint()).boundedTo(available.size()));
+    // The side bar keeps its own width; the list takes the rest.
+    if (auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter")))
+        splitter->setSizes({side, size.width() - side});
 }
 
 } // namespace
@@ -139,6 +204,7 @@ QString DesktopFrontend::fileDialog(const QString& title, const QString& propose
     dialog.setNameFilter(filter);
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);
+    fitFileDialog(dialog, proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

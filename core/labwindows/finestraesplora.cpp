@@ -38,7 +38,21 @@ constexpr int marginStep = 8;
 constexpr int labelPadding = 4;
 
 const char* const boxNames[4] = {"vistaxmin", "vistaxmax", "vistaymin", "vistaymax"};
-const char* const boxLabels[4] = {"x min", "x max", "y min", "y max"};
+// The boxes' captions: the axis's title and the end.
+QString boxCaption(const QString& axis, int index)
+{
+    return (axis.isEmpty() ? QString::fromLatin1(index < 2 ? "x" : "y") : axis) +
+           QLatin1String(index % 2 == 0 ? " min" : " max");
+}
+
+// The cursor's colour: apart from the greys of a diagram and the overlay's colours.
+const QColor cursorColour(255, 110, 0);
+
+// The strip's ticks may stand closer than a picture's: a line and a little apart, so
+// that a strip a few lines high has ticks at -1, 0 and 1.
+constexpr double stripTickLines = 1.1;
+// The strip's plotting area, in lines of its font: room for four intervals of ticks.
+constexpr double stripAreaLines = 3.8;
 
 // A view's ends as its boxes show them: the shortest text that reads back as the same
 // double, so that a box left as it is never moves the view; ASCII digits and the user's
@@ -119,6 +133,9 @@ struct FinestraEsplora::Private {
     PlotView* collegato = nullptr;
     QCheckBox* overlay = nullptr;
     std::array<QLineEdit*, 4> boxes{};
+    std::array<QLabel*, 4> boxLabels{};
+    QWidget* cursor = nullptr;
+    std::optional<ColourKey> key;
     // A box the student is typing in: its text is taken at Return or when the focus
     // leaves it. A text put in whole from outside (not typed) is taken at once.
     std::array<bool, 4> typing{};
@@ -202,7 +219,13 @@ FinestraEsplora::FinestraEsplora(const QString& objectName, const QString& title
     if (d->parts.strip) {
         d->striscia = new PlotView;
         d->striscia->setObjectName(QStringLiteral("striscia"));
-        d->striscia->setFixedHeight(110);
+        PlotStyle style = d->striscia->style();
+        style.yTickSpacing = 0.0;
+        style.yTickLines = stripTickLines;
+        d->striscia->setStyle(std::move(style));
+        // Its margins (a title above, the labels and the x title below) and the area.
+        const double line = QFontMetricsF(d->striscia->font()).height();
+        d->striscia->setFixedHeight(int(std::ceil(30.0 + (3.0 + stripAreaLines) * line)));
     }
     if (d->parts.linkedPanel) {
         d->collegato = new PlotView;
@@ -253,8 +276,9 @@ FinestraEsplora::FinestraEsplora(const QString& objectName, const QString& title
         box->setMaxLength(1000);
         box->setMinimumWidth(
             box->fontMetrics().horizontalAdvance(QStringLiteral("-0,00000000000")));
-        auto* label = new QLabel(QLatin1String(boxLabels[i]));
+        auto* label = new QLabel;
         label->setBuddy(box);
+        d->boxLabels[std::size_t(i)] = label;
         boxes->addWidget(label);
         boxes->addWidget(box, 1);
         d->boxes[std::size_t(i)] = box;
@@ -315,7 +339,25 @@ FinestraEsplora::FinestraEsplora(const QString& objectName, const QString& title
     if (d->striscia)
         d->striscia->installEventFilter(d->watch);
 
+    if (d->parts.cursor) {
+        // A widget of its own over the picture, not a part of it: what reads the
+        // picture's pixels or draws it again never meets it, and the pointer goes
+        // through it to the picture.
+        d->cursor = new QWidget(this);
+        d->cursor->setObjectName(QStringLiteral("cursore"));
+        d->cursor->setAttribute(Qt::WA_TransparentForMouseEvents);
+        d->cursor->setAutoFillBackground(true);
+        QPalette palette = d->cursor->palette();
+        palette.setColor(QPalette::Window, cursorColour);
+        d->cursor->setPalette(palette);
+        d->cursor->hide();
+        connect(d->grafico, &PlotView::pointerMoved, this,
+                [this](double x, double) { placeCursor(x); });
+        connect(d->grafico, &PlotView::pointerLeft, d->cursor, &QWidget::hide);
+    }
+
     d->initial = d->shown = d->current();
+    showBoxCaptions();
     showView();
     resizeWithinScreen(*this, QSize(d->collegato ? 1100 : 820, 760));
 }
@@ -446,15 +488,16 @@ void FinestraEsplora::applyBox(int index)
     QString fault;
     geometry::View wanted = v;
     if (!value) {
-        fault = QStringLiteral("%1: numero non valido").arg(QLatin1String(boxLabels[index]));
+        fault =
+            QStringLiteral("%1: numero non valido").arg(d->boxLabels[std::size_t(index)]->text());
     } else {
         double* ends[4] = {&wanted.xmin, &wanted.xmax, &wanted.ymin, &wanted.ymax};
         *ends[index] = *value;
         const bool x = index < 2;
         const double low = x ? wanted.xmin : wanted.ymin, high = x ? wanted.xmax : wanted.ymax;
         if (!(low < high))
-            fault = x ? QStringLiteral("x min deve essere minore di x max")
-                      : QStringLiteral("y min deve essere minore di y max");
+            fault = QStringLiteral("%1 deve essere minore di %2")
+                        .arg(d->boxLabels[x ? 0 : 2]->text(), d->boxLabels[x ? 1 : 3]->text());
         else if (!wanted.isValid())
             fault = tooWide(x ? 1 : 2); // ends in order, their distance beyond the doubles
         else if (!acceptable(wanted))
@@ -502,6 +545,53 @@ void FinestraEsplora::setLinked(PlotContent content)
 {
     if (d->collegato)
         d->collegato->setContent(std::move(content));
+}
+
+void FinestraEsplora::setAxisTitles(const QString& x, const QString& y)
+{
+    if (x == d->parts.xTitle && y == d->parts.yTitle)
+        return;
+    d->parts.xTitle = x;
+    d->parts.yTitle = y;
+    showBoxCaptions();
+    showPicture();
+    showStrip();
+    checkPictureSize();
+}
+
+void FinestraEsplora::setColourKey(std::optional<ColourKey> key)
+{
+    d->key = std::move(key);
+    showPicture();
+    checkPictureSize();
+}
+
+QWidget* FinestraEsplora::cursor() const { return d->cursor; }
+
+void FinestraEsplora::showBoxCaptions()
+{
+    for (int i = 0; i < 4; ++i)
+        d->boxLabels[std::size_t(i)]->setText(
+            boxCaption(i < 2 ? d->parts.xTitle : d->parts.yTitle, i));
+}
+
+// The cursor on the device column that holds x, one logical pixel wide, the plotting
+// area's height.
+void FinestraEsplora::placeCursor(double x)
+{
+    const ViewMapping m = d->grafico->mapping();
+    const auto pixel = m.devicePixel(x, m.view().ymin);
+    if (!pixel) {
+        d->cursor->hide();
+        return;
+    }
+    const double r = m.pixelRatio();
+    const QRectF area = m.logicalArea();
+    const QPoint at = d->grafico->mapTo(
+        this, QPoint(int(std::floor(pixel->x() / r)), int(std::round(area.top()))));
+    d->cursor->setGeometry(at.x(), at.y(), 1, int(std::round(area.height())));
+    d->cursor->raise();
+    d->cursor->show();
 }
 
 void FinestraEsplora::setStatus(const QString& text) { d->stato->setText(text); }
@@ -556,6 +646,7 @@ void FinestraEsplora::showPicture()
         content.lines = d->overlayLines;
     content.xTitle = d->striscia ? QString() : d->parts.xTitle;
     content.yTitle = d->parts.yTitle;
+    content.key = d->key;
     d->grafico->setContent(std::move(content));
 }
 

@@ -8,12 +8,16 @@
 // clicks over the picture, and shows the pictures, the strip, the overlay, the linked
 // panel and the status its owner hands it. Optional parts: a strip under the picture,
 // aligned with it column by column; a small linked panel beside it; a check box for an
-// overlay. The owner adds its own settings to the settings area.
+// overlay; a cursor, a vertical line over the picture at the pointer's x, shown on the
+// screen only (the picture's pixels, its copies and its files are without it); a colour
+// key beside the picture. The owner adds its own settings to the settings area.
 //
 // Object names (what a script addresses): the window is named by the caller; the
 // picture `grafico`, the strip `striscia`, the linked panel `collegato`, the boxes
 // `vistaxmin`, `vistaxmax`, `vistaymin`, `vistaymax`, the buttons `indietro`, `avanti`,
-// `vistainiziale`, the overlay's check box `orbiteperiodiche`, the status `stato`.
+// `vistainiziale`, the overlay's check box `orbiteperiodiche`, the status `stato`. The
+// boxes' captions name the axes by their titles ("a min", "x max"); their object names
+// stay.
 
 #include "entry.h"
 #include "plot.h"
@@ -22,6 +26,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QCheckBox;
@@ -45,6 +50,7 @@ public:
         bool strip = false;       // a strip under the picture (the exponents)
         bool linkedPanel = false; // a small panel beside it (the staircase, the orbit)
         QString overlay;          // the overlay check box's caption; empty: none
+        bool cursor = false;      // the cursor at the pointer's x over the picture
         QString xTitle, yTitle;   // the picture's axis titles
         QString stripTitle;       // the strip's y title
     };
@@ -85,6 +91,12 @@ public:
                   double ymin = -1.0, double ymax = 1.0);
     void setOverlay(std::vector<LineLayer> lines);
     void setLinked(PlotContent content);
+    // The picture's axis titles, which also caption the view's boxes ("a min").
+    void setAxisTitles(const QString& x, const QString& y);
+    // The colour key beside the picture; none: no key.
+    void setColourKey(std::optional<ColourKey> key);
+    // The cursor over the picture, while the pointer is there: null without one.
+    QWidget* cursor() const;
     void setStatus(const QString& text);
     QString status() const;
 
@@ -137,6 +149,8 @@ private:
     void updateControls();
     void alignMargins();
     void checkPictureSize();
+    void showBoxCaptions();
+    void placeCursor(double x);
 
     struct Private;
     std::unique_ptr<Private> d;

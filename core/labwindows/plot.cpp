@@ -58,7 +58,49 @@ std::vector<LegendEntry> legendOf(const PlotContent& content)
 
 bool hasTopLine(const PlotContent& content)
 {
-    return !content.yTitle.isEmpty() || !legendOf(content).empty();
+    return !content.yTitle.isEmpty() || !legendOf(content).empty() ||
+           (content.key && !content.key->title.isEmpty());
+}
+
+// The colour key's measures, logical pixels: away from the frame, the bar's width, its
+// ticks.
+constexpr double keyGap = 14.0;
+constexpr double keyBarWidth = 14.0;
+constexpr double keyTick = 4.0;
+
+// The width the colour key takes beside the frame, its gap included.
+double keyWidth(const ColourKey& key, const QFontMetricsF& metrics)
+{
+    double labels = 0.0;
+    for (const ColourKey::Label& l : key.labels)
+        labels = std::max(labels, metrics.horizontalAdvance(l.text));
+    double width = keyBarWidth + keyTick + labelGap + labels;
+    if (!key.apartName.isEmpty())
+        width = std::max(width, metrics.height() + labelGap + 2.0 +
+                                    metrics.horizontalAdvance(key.apartName));
+    width = std::max(width, metrics.horizontalAdvance(key.title));
+    return keyGap + width;
+}
+
+// Where the key's bar and swatch lie beside the plotting area: the bar from the area's
+// top down to a line above the swatch, which sits at the area's bottom. None where the
+// area is too low for them.
+void placeKey(PlotLayout& layout, const ColourKey& key, const QFontMetricsF& metrics)
+{
+    const QRectF area = layout.mapping.logicalArea();
+    const double frame = lineWidthOf(layout.mapping.pixelRatio()) / layout.mapping.pixelRatio();
+    const double left = area.right() + frame + keyGap;
+    const double line = metrics.height();
+    double barBottom = area.bottom();
+    if (!key.apartName.isEmpty()) {
+        const double side = std::round(line - 2.0);
+        layout.keySwatch = QRectF(left, area.bottom() - side, side, side);
+        barBottom = layout.keySwatch.top() - line;
+    }
+    if (barBottom - area.top() >= 2 * line)
+        layout.keyBar = QRectF(left, area.top(), keyBarWidth, barBottom - area.top());
+    else
+        layout.keySwatch = QRectF();
 }
 
 // The plotting area on whole device pixels, inside the logical rectangle.
@@ -386,6 +428,74 @@ void paintTitlesAndLegend(QPainter& painter, const PlotLayout& layout, const Plo
     painter.setRenderHint(QPainter::Antialiasing, false);
 }
 
+void paintKey(QPainter& painter, const PlotLayout& layout, const ColourKey& key,
+              const PlotStyle& style)
+{
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double line = metrics.height();
+    const QRectF area = layout.mapping.logicalArea();
+    const double frame = lineWidthOf(layout.mapping.pixelRatio()) / layout.mapping.pixelRatio();
+    const double left = area.right() + frame + keyGap;
+    painter.setPen(style.foreground);
+    const double topLine = layout.bounds.top() + padding;
+    if (!key.title.isEmpty() && topLine + line <= area.top() - frame)
+        painter.drawText(QRectF(left, topLine, metrics.horizontalAdvance(key.title) + 1, line),
+                         Qt::AlignLeft | Qt::AlignTop, key.title);
+    const QRectF bar = layout.keyBar;
+    if (bar.isEmpty())
+        return;
+    // Each colour an equal band, from the bottom up; the bands meet on whole device
+    // pixels (no seam between them).
+    const double r = layout.mapping.pixelRatio();
+    const std::size_t n = key.colours.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const double lower = std::round((bar.bottom() - bar.height() * double(k) / n) * r) / r;
+        const double upper = std::round((bar.bottom() - bar.height() * double(k + 1) / n) * r) / r;
+        if (upper < lower)
+            painter.fillRect(QRectF(bar.left(), upper, bar.width(), lower - upper), key.colours[k]);
+    }
+    // The labels, each by a tick at its height; the top one always, the others only
+    // where they keep a line from their neighbours.
+    std::vector<const ColourKey::Label*> shown;
+    const auto heightOf = [&bar](const ColourKey::Label& l) {
+        return bar.bottom() - std::clamp(l.at, 0.0, 1.0) * bar.height();
+    };
+    const ColourKey::Label* top = key.labels.empty() ? nullptr : &key.labels.back();
+    for (const ColourKey::Label& l : key.labels) {
+        const double y = heightOf(l);
+        if (&l != top && ((!shown.empty() && heightOf(*shown.back()) - y < line) ||
+                          (top && y - heightOf(*top) < line)))
+            continue;
+        shown.push_back(&l);
+    }
+    const QColor ink = style.foreground;
+    for (const ColourKey::Label* l : shown) {
+        const double y = std::round(heightOf(*l) * r) / r;
+        painter.fillRect(QRectF(bar.right(), y - frame / 2, keyTick, frame), ink);
+        const double width = metrics.horizontalAdvance(l->text);
+        painter.drawText(QRectF(bar.right() + keyTick + labelGap, y - line / 2, width + 1, line),
+                         Qt::AlignLeft | Qt::AlignTop, l->text);
+    }
+    // Outlines around the bar and the swatch, outside them, as the frame is.
+    const auto outline = [&](const QRectF& box) {
+        painter.fillRect(
+            QRectF(box.left() - frame, box.top() - frame, box.width() + 2 * frame, frame), ink);
+        painter.fillRect(QRectF(box.left() - frame, box.bottom(), box.width() + 2 * frame, frame),
+                         ink);
+        painter.fillRect(QRectF(box.left() - frame, box.top(), frame, box.height()), ink);
+        painter.fillRect(QRectF(box.right(), box.top(), frame, box.height()), ink);
+    };
+    outline(bar);
+    if (!layout.keySwatch.isEmpty()) {
+        const QRectF& swatch = layout.keySwatch;
+        painter.fillRect(swatch, key.apart);
+        outline(swatch);
+        painter.drawText(QRectF(swatch.right() + labelGap + 2.0, swatch.center().y() - line / 2,
+                                metrics.horizontalAdvance(key.apartName) + 1, line),
+                         Qt::AlignLeft | Qt::AlignTop, key.apartName);
+    }
+}
+
 } // namespace
 
 PlotLayout layoutPlot(const QRectF& bounds, double pixelRatio, const QFont& font,
@@ -407,10 +517,13 @@ PlotLayout layoutPlot(const QRectF& bounds, double pixelRatio, const QFont& font
         margins.setBottom(1.0 + style.tickLength + labelGap + line +
                           (content.xTitle.isEmpty() ? 0.0 : line + 2.0) + padding);
         margins.setRight(padding + metrics.horizontalAdvance(QStringLiteral("00")));
+        if (content.key)
+            margins.setRight(std::max(margins.right(), keyWidth(*content.key, metrics) + padding));
         const double height = bounds.height() - margins.top() - margins.bottom();
         if (valid)
             layout.yStep = stepFor(view.ymin, view.ymax, height,
-                                   std::max(style.yTickSpacing, 1.5 * line), false, metrics, style);
+                                   std::max(style.yTickSpacing, style.yTickLines * line), false,
+                                   metrics, style);
         const double labels =
             valid ? widestLabel(metrics, style, ticksIn(view.ymin, view.ymax, layout.yStep)) : 0.0;
         margins.setLeft(padding + labels + labelGap + style.tickLength + 1.0);
@@ -419,12 +532,15 @@ PlotLayout layoutPlot(const QRectF& bounds, double pixelRatio, const QFont& font
     const QRectF logical = bounds.marginsRemoved(margins);
     const QRect device = deviceAreaOf(logical, ratio);
     layout.mapping = ViewMapping(view, device, ratio);
+    if (!device.isEmpty() && content.key)
+        placeKey(layout, *content.key, metrics);
     if (!valid || device.isEmpty())
         return layout;
     const QRectF area = layout.mapping.logicalArea();
     if (style.margins)
-        layout.yStep = stepFor(view.ymin, view.ymax, area.height(),
-                               std::max(style.yTickSpacing, 1.5 * line), false, metrics, style);
+        layout.yStep =
+            stepFor(view.ymin, view.ymax, area.height(),
+                    std::max(style.yTickSpacing, style.yTickLines * line), false, metrics, style);
     layout.xStep =
         stepFor(view.xmin, view.xmax, area.width(), style.xTickSpacing, true, metrics, style);
     layout.xTicks = ticksIn(view.xmin, view.xmax, layout.xStep);
@@ -445,6 +561,8 @@ void paintPlot(QPainter& painter, const QRectF& bounds, const PlotContent& conte
     if (!m.deviceArea().isEmpty()) {
         paintFrameAndTicks(painter, layout, style);
         paintTitlesAndLegend(painter, layout, content, style);
+        if (content.key)
+            paintKey(painter, layout, *content.key, style);
         if (content.view.isValid()) {
             painter.setClipRect(m.logicalArea());
             paintImages(painter, m, content);

@@ -80,6 +80,22 @@ struct ImageLayer {
     geometry::View where = geometry::unitView;
 };
 
+// A colour key beside the plotting area, in its right margin: a bar of colours from the
+// bottom up, labelled at some heights, under a title, and below it a swatch of the
+// colour that stands apart from the scale (the points that never escape, say) with its
+// name.
+struct ColourKey {
+    QString title;
+    std::vector<QColor> colours; // bottom to top, each an equal share of the bar
+    struct Label {
+        double at = 0.0; // 0 the bar's bottom, 1 its top
+        QString text;
+    };
+    std::vector<Label> labels; // bottom to top; one too near the one before is left out
+    QColor apart;
+    QString apartName; // empty: no swatch
+};
+
 // What a plot shows. Layers are drawn in this order: images, reference lines, dots,
 // polylines, markers.
 struct PlotContent {
@@ -91,6 +107,7 @@ struct PlotContent {
     std::vector<MarkerLayer> markers;
     QString xTitle; // under the x labels
     QString yTitle; // above the plotting area, at its left
+    std::optional<ColourKey> key;
 };
 
 // How a plot is drawn.
@@ -107,6 +124,8 @@ struct PlotStyle {
     double tickLength = 5.0;    // logical pixels, outside the frame
     double xTickSpacing = 80.0; // least logical pixels between two x ticks
     double yTickSpacing = 40.0; // and between two y ticks
+    // The least room between two y ticks in lines of the font: their labels apart.
+    double yTickLines = 1.5;
 };
 
 // Where a plot's parts go on a device: the plotting area (in the mapping) and the ticks.
@@ -116,6 +135,8 @@ struct PlotLayout {
     TickStep xStep, yStep;
     std::vector<double> xTicks, yTicks; // none when the view is not valid
     QMargins margins;                   // logical pixels, as used
+    // The colour key's bar and swatch, logical pixels; empty without a key.
+    QRectF keyBar, keySwatch;
 };
 
 // The layout of a plot within `bounds` on a device of this pixel ratio, text measured

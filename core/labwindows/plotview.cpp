@@ -67,6 +67,8 @@ PlotLayout PlotView::layoutAt(double pixelRatio) const
     return layoutPlot(QRectF(rect()), pixelRatio, font(), this, content_, style_);
 }
 
+PlotLayout PlotView::plotLayout() const { return layoutAt(devicePixelRatioF()); }
+
 QRectF PlotView::plotArea() const { return mapping().logicalArea(); }
 
 ViewMapping PlotView::mapping() const { return layoutAt(devicePixelRatioF()).mapping; }

@@ -36,6 +36,8 @@ public:
     // over it at the widget's pixel ratio.
     QRectF plotArea() const;
     ViewMapping mapping() const;
+    // Where the plot's parts lie as the widget draws it now: the area, the ticks, the key.
+    PlotLayout plotLayout() const;
     // The world point under a widget position, or none outside the plotting area.
     std::optional<QPointF> worldAt(QPointF position) const;
     // The widget position of a world point (it may lie outside the widget).

@@ -45,10 +45,12 @@ TickStep niceStep(double extent, int maxIntervals)
     if (!(extent > 0.0) || !std::isfinite(extent) || maxIntervals < 1)
         return {};
     // Start a decade below the estimate (log10 may round across a power of ten) and
-    // take the first step that is coarse enough.
+    // take the first step that is coarse enough. An extent that is a whole number of
+    // steps but for its roundings (0.2 - -0.4 is 3.0000000000000004 steps of 0.2) is
+    // cut into that many.
     const double raw = extent / maxIntervals;
     TickStep step{1, int(std::floor(std::log10(raw))) - 1};
-    while (extent / step.value() > maxIntervals)
+    while (extent / step.value() > maxIntervals * (1.0 + 1e-12))
         step = step.larger();
     return step;
 }

@@ -20,7 +20,8 @@ struct TickStep {
 };
 
 // The smallest step that cuts a range of this extent into at most `maxIntervals`
-// intervals; the step 1 for an extent that is not a positive finite number or for no
+// intervals (an extent that is that many steps but for the roundings of its ends
+// counts as that many); the step 1 for an extent that is not a positive finite number or for no
 // intervals at all.
 TickStep niceStep(double extent, int maxIntervals);
 

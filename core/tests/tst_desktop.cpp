@@ -13,10 +13,16 @@
 #include "voltaro.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace display;
@@ -251,6 +257,69 @@ private slots:
         QCOMPARE(numberText(2.5), number);
         QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QVERIFY(width >= boldCaptionWidth(QStringLiteral("pairex")) + openboxBarBesideCaption);
+    }
+
+    // The file dialog opens wide enough for its list's columns (name, size, type, date)
+    // to show their headings and the texts of a folder's files whole, side by side,
+    // within the screen.
+    void fileDialogColumnsReadWhole_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("Italian") << "it_IT";
+        QTest::newRow("English") << "en_US";
+    }
+    void fileDialogColumnsReadWhole()
+    {
+        // Qt's headless screen is 800 pixels wide, narrower than any classroom's: the
+        // test runs again on screens of 1366 × 768 at scale 1 and 2732 × 1536 at scale 2.
+        if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1024)
+            QSKIP("a screen narrower than a classroom's");
+        QFETCH(QString, locale);
+        testsupport::pinLocale(locale);
+        QTemporaryDir dir;
+        for (const char* name : {"pairex-1.png", "Twisted Coupled Logisticpianoxy.bmp",
+                                 "pairex-1.csv", "pairex-12.svg"}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(1536 * 1024, 'x'));
+        }
+        QVERIFY(QDir(dir.path()).mkdir("immagini"));
+
+        Runtime rt("pairex");
+        QStringList cut;
+        int listed = 0;
+        bool onScreen = false;
+        std::unique_ptr<QTimer> watch(whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            auto* list = dialog->findChild<QTreeView*>("treeView");
+            if (list) {
+                // The folder is read on a thread of Qt's: its rows come in a while.
+                for (int i = 0; i < 500 && list->model()->rowCount(list->rootIndex()) < 5; ++i)
+                    QTest::qWait(10);
+                listed = list->model()->rowCount(list->rootIndex());
+                QHeaderView* header = list->header();
+                for (int i = 0; i < header->count(); ++i) {
+                    const int needs =
+                        std::max(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(i),
+                                 header->sectionSizeHint(i));
+                    if (!header->isSectionHidden(i) && header->sectionSize(i) < needs)
+                        cut << QString("column %1: %2 < %3")
+                                   .arg(i)
+                                   .arg(header->sectionSize(i))
+                                   .arg(needs);
+                }
+                if (header->length() > list->viewport()->width())
+                    cut << QString("columns %1 > list %2")
+                               .arg(header->length())
+                               .arg(list->viewport()->width());
+            }
+            onScreen = dialog->screen()->availableGeometry().contains(dialog->geometry());
+            dialog->reject();
+        }));
+        rt.fileDialog(QStringLiteral("Esporta immagine PNG"), dir.filePath("pairex-2.png"),
+                      QStringLiteral("Tutti i file (*)"), true);
+        QCOMPARE(listed, 5);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+        QVERIFY(onScreen);
     }
 
     // A message or error box is wide enough for a title bar to show its whole caption, the

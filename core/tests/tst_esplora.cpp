@@ -20,6 +20,8 @@
 #include "planix.h"
 #include "varek.h"
 
+#include <QClipboard>
+#include <QLabel>
 #include <QtTest>
 
 #include <cmath>
@@ -86,6 +88,24 @@ template <typename Step> int escapeStep(Step step, double x, double y, int steps
         y = ny;
     }
     return 0;
+}
+
+// What the bifurcation window titles its axes and captions its view's boxes with, in a
+// program after `script`: the x title, the y title, and the four captions.
+template <typename Program> QStringList titlesIn(const char* title, const QString& script)
+{
+    testsupport::ProgramSession<Program> s(title, testsupport::Locale::Italian);
+    s.run("click esplorabif\nwait\n" + script);
+    const labwindows::FinestraEsplora& w = s.program.menuAnalisi->esplorabif()->window();
+    QStringList found{w.striscia()->content().xTitle, w.grafico()->content().yTitle};
+    const QList<QLabel*> labels = w.findChildren<QLabel*>();
+    for (int i = 0; i < 4; ++i)
+        for (const QLabel* label : labels)
+            if (label->buddy() == w.viewBox(i))
+                found << label->text();
+    if (!s.errors.isEmpty())
+        found << s.errors;
+    return found;
 }
 
 } // namespace
@@ -576,6 +596,172 @@ private slots:
         const labwindows::PlotContent picture = bif->window().grafico()->content();
         QVERIFY(!picture.images.empty());
         QCOMPARE(picture.images[0].image.size(), bif->window().pictureSize());
+    }
+
+    // The diagram's axes are titled by the parameter and the coordinate it shows, and
+    // the view's boxes captioned by them; their object names stay (the scripts above set
+    // esplorabif.vistaxmin whatever the parameter).
+    void bifurcationTitles_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("parvola") << "parvola"
+                                 << "" << QStringList{"a", "x", "a min", "a max", "x min", "x max"};
+        QTest::newRow("pairex") << "pairex"
+                                << ""
+                                << QStringList{"mu1", "x", "mu1 min", "mu1 max", "x min", "x max"};
+        QTest::newRow("pairex, y shown")
+            << "pairex"
+            << "value esplorabif.coordinata 1\nwait\n"
+            << QStringList{"mu1", "y", "mu1 min", "mu1 max", "y min", "y max"};
+        QTest::newRow("pairex over eps2, y shown")
+            << "pairex"
+            << "value esplorabif.parametro 3\nvalue esplorabif.coordinata 1\nwait\n"
+            << QStringList{"eps2", "y", "eps2 min", "eps2 max", "y min", "y max"};
+        QTest::newRow("pairex, back to x")
+            << "pairex"
+            << "value esplorabif.coordinata 1\nvalue esplorabif.coordinata 0\n"
+            << QStringList{"mu1", "x", "mu1 min", "mu1 max", "x min", "x max"};
+    }
+    void bifurcationTitles()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, script);
+        QFETCH(QStringList, titles);
+        const QStringList found = program == "parvola"
+                                      ? titlesIn<parvola::Parvola>(parvola::title, script)
+                                      : titlesIn<pairex::Pairex>(pairex::title, script);
+        QCOMPARE(found, titles);
+    }
+
+    // A box's error names the box by its caption.
+    void bifurcationBoxError()
+    {
+        testsupport::ProgramSession<parvola::Parvola> s(parvola::title,
+                                                        testsupport::Locale::Italian);
+        s.run("click esplorabif\nwait\n");
+        QCOMPARE(s.run("set esplorabif.vistaxmin 9\n"),
+                 QString("error: a min deve essere minore di a max\n"));
+    }
+
+    // The cursor stands on the column under the pointer, over the picture on the screen;
+    // the picture's pixels (`pixel`), its PNG and its copy are without it, and it goes
+    // when the pointer leaves.
+    void bifurcationCursor()
+    {
+        QTemporaryDir dir;
+        testsupport::ProgramSession<parvola::Parvola> s(parvola::title,
+                                                        testsupport::Locale::Italian);
+        s.run("click esplorabif\nwait\n");
+        labwindows::FinestraEsplora& w = s.program.menuAnalisi->esplorabif()->window();
+        const labwindows::PlotView* plot = w.grafico();
+        QWidget* cursor = w.cursor();
+        QVERIFY(cursor && !cursor->isVisible());
+        // Over the 2-cycle's upper point at a = 3.2, a dark pixel of the diagram.
+        const double a = 3.2, r = std::sqrt((a - 3) * (a + 1)), x = (a + 1 + r) / (2 * a);
+        const QString at = number(a) + " " + number(x);
+        const QString before = s.run("pixel esplorabif " + at + "\n");
+        QVERIFY2(greyOf(before) < 128, qPrintable(before));
+        s.run("move esplorabif " + at + "\n");
+        QVERIFY(cursor->isVisible());
+        QCOMPARE(s.run("pixel esplorabif " + at + "\n"), before);
+        // The cursor on the pointer's column, the plotting area's height.
+        const labwindows::ViewMapping m = plot->mapping();
+        const int column = int(std::floor(m.devicePixel(a, x)->x() / m.pixelRatio()));
+        const QRect shown(cursor->mapTo(&w, QPoint(0, 0)), cursor->size());
+        QCOMPARE(shown.left(), plot->mapTo(&w, QPoint(column, 0)).x());
+        QCOMPARE(shown.height(), qRound(plot->plotArea().height()));
+        const QImage window = w.grab().toImage();
+        const double ratio = window.devicePixelRatio();
+        const QColor drawn =
+            window.pixelColor(int(shown.left() * ratio), int(shown.center().y() * ratio));
+        QVERIFY2(drawn.red() > 200 && drawn.green() < 160 && drawn.blue() < 60,
+                 qPrintable(drawn.name()));
+        // The files and the clipboard: the picture as `pixel` reads it.
+        s.run("answer " + dir.path() + "/d.png\naccept\nclick esportapng\nclick copia\n");
+        QCOMPARE(s.errors, QString());
+        const QImage picture =
+            plot->picture(plot->devicePixelRatioF()).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(QImage(dir.path() + "/d.png").convertToFormat(QImage::Format_RGB32), picture);
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+                 picture);
+        s.run("move esplorabif 100 100\n");
+        QVERIFY(!cursor->isVisible());
+    }
+
+    // The strip's ticks: at -1, 0 and 1 where its range holds them, and on round values
+    // at its ends, which lie on the ticks' step.
+    void stripTicks_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QList<double>>("ticks");
+        // The classic sweep: chaos up to ln 2 and the superstable cycles' deep dips.
+        QTest::newRow("classic sweep") << "" << QList<double>{-2, -1, 0, 1};
+        // The fixed point alone, superstable at a = 2: only negative exponents, down to
+        // the cut at -2.
+        QTest::newRow("fixed point") << "set esplorabif.vistaxmin 1,5\n"
+                                        "set esplorabif.vistaxmax 2,9\nwait\n"
+                                     << QList<double>{-2, -1, 0, 1};
+    }
+    void stripTicks()
+    {
+        QFETCH(QString, view);
+        QFETCH(QList<double>, ticks);
+        testsupport::ProgramSession<parvola::Parvola> s(parvola::title,
+                                                        testsupport::Locale::Italian);
+        s.run("click esplorabif\nwait\n" + view);
+        const labwindows::PlotView* strip =
+            s.program.menuAnalisi->esplorabif()->window().striscia();
+        const labwindows::PlotLayout layout = strip->plotLayout();
+        const std::vector<double> shown = layout.yTicks;
+        QCOMPARE(QList<double>(shown.begin(), shown.end()), ticks);
+        QCOMPARE(strip->view().ymin, ticks.first());
+        QCOMPARE(strip->view().ymax, ticks.last());
+    }
+
+    // The basin's key beside the picture: the steps' colours from 1 at the bottom to the
+    // most steps at the top, labelled, and black for "non fugge", as the student sees it.
+    void basinKey_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("30 steps") << 30 << QStringList{"1", "2", "5", "10", "20", "30"};
+        QTest::newRow("100 steps") << 100 << QStringList{"1", "2", "5", "10", "20", "50", "100"};
+        QTest::newRow("1 step") << 1 << QStringList{"1"};
+    }
+    void basinKey()
+    {
+        QFETCH(int, steps);
+        QFETCH(QStringList, labels);
+        testsupport::ProgramSession<pairex::Pairex> s(pairex::title, testsupport::Locale::Italian);
+        s.run("click esplorabacino\nwait\nset esplorabacino.passimassimi " +
+              QString::number(steps) + "\nwait\n");
+        QCOMPARE(s.errors, QString());
+        labwindows::PlotView* plot = s.program.menuAnalisi->esplorabacino()->window().grafico();
+        const std::optional<labwindows::ColourKey> key = plot->content().key;
+        QVERIFY(key);
+        QCOMPARE(key->apartName, QString("non fugge"));
+        QStringList texts;
+        for (const auto& l : key->labels)
+            texts << l.text;
+        QCOMPARE(texts, labels);
+        const labwindows::PlotLayout layout = plot->plotLayout();
+        QVERIFY(!layout.keyBar.isEmpty() && !layout.keySwatch.isEmpty());
+        // Beside the picture, within the widget.
+        QVERIFY(layout.keyBar.left() > layout.mapping.logicalArea().right());
+        QVERIFY(QRectF(plot->rect()).contains(layout.keyBar.united(layout.keySwatch)));
+        const QImage shown = plot->grab().toImage();
+        const double ratio = shown.devicePixelRatio();
+        const auto colourAt = [&](QPointF p) {
+            return shown.pixel(int(p.x() * ratio), int(p.y() * ratio)) | 0xff000000u;
+        };
+        const QRectF& bar = layout.keyBar;
+        QCOMPARE(colourAt(layout.keySwatch.center()), analisi::stayedColour);
+        QCOMPARE(colourAt(QPointF(bar.center().x(), bar.bottom() - 1)),
+                 analisi::escapeColour(1, steps));
+        QCOMPARE(colourAt(QPointF(bar.center().x(), bar.top() + 1)),
+                 analisi::escapeColour(steps, steps));
     }
 
     // The strip under the diagram, column by column with it: a bar in the negative

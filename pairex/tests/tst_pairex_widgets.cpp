@@ -4,8 +4,12 @@
 
 #include "layout.h"
 #include "pairex.h"
+#include "session.h"
 #include "widgetinput.h"
 
+#include "explorer/wiring.h"
+
+#include <QLineEdit>
 #include <QtTest>
 
 using testsupport::Input;
@@ -69,6 +73,54 @@ private slots:
         QFETCH(Locale, locale);
         QFETCH(QString, script);
         testsupport::checkSameBothWays([&](Input input) { return play(input, locale, script); });
+    }
+
+    // The parameter boxes start empty while the map runs on mu 2.929 and eps 0.357:
+    // pointing at a box tells the value in force, as the locale writes numbers; a box
+    // the student typed in has the tooltip of any other (none for a text that fits), and
+    // emptied again it tells the value in force then.
+    void valuesInForce_data()
+    {
+        QTest::addColumn<Locale>("locale");
+        QTest::addColumn<QString>("mu");
+        QTest::addColumn<QString>("eps");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("it") << Locale::Italian << "in uso: 2,929"
+                            << "in uso: 0,357"
+                            << "3,2";
+        QTest::newRow("en") << Locale::English << "in uso: 2.929"
+                            << "in uso: 0.357"
+                            << "3.2";
+    }
+    void valuesInForce()
+    {
+        QFETCH(Locale, locale);
+        QFETCH(QString, mu);
+        QFETCH(QString, eps);
+        QFETCH(QString, typed);
+        testsupport::ProgramSession<pairex::Pairex> s(pairex::title, locale);
+        display::Form& panel = s.program.explorer.mainpanel;
+        auto* para11 =
+            qobject_cast<QLineEdit*>(wiring::find<display::TextBox>(panel, "para11").widget());
+        auto* para22 =
+            qobject_cast<QLineEdit*>(wiring::find<display::TextBox>(panel, "para22").widget());
+        QVERIFY(para11 && para22);
+        QCOMPARE(para11->text(), QString());
+        QCOMPARE(para11->toolTip(), mu);
+        QCOMPARE(para22->text(), QString());
+        QCOMPARE(para22->toolTip(), eps);
+
+        QTest::keyClicks(para11, typed);
+        QCOMPARE(para11->text(), typed);
+        QCOMPARE(s.program.mu1, 3.2);
+        QCOMPARE(para11->toolTip(), QString());
+        QCOMPARE(para22->toolTip(), eps);
+
+        for (qsizetype i = 0; i < typed.size(); ++i)
+            QTest::keyClick(para11, Qt::Key_Backspace);
+        QCOMPARE(para11->text(), QString());
+        QCOMPARE(s.program.mu1, 0.0);
+        QCOMPARE(para11->toolTip(), QString("in uso: 0"));
     }
 };
 

@@ -181,6 +181,9 @@ void TestPlot::ticks_data()
         << -2.5e7 << 7.5e7 << 4 << TickStep{5, 7} << std::vector<double>{0.0, 5e7};
     QTest::newRow("logistic range") << 2.75 << 4.0 << 7 << TickStep{2, -1}
                                     << std::vector<double>{2.8, 3.0, 3.2, 3.4, 3.6, 3.8, 4.0};
+    // 0.2 - -0.4 is a rounding above 0.6: still three steps of 0.2.
+    QTest::newRow("whole steps but for rounding")
+        << -0.4 << 0.2 << 3 << TickStep{2, -1} << std::vector<double>{-0.4, -0.2, 0.0, 0.2};
     QTest::newRow("deep zoom") << 0.5 << 0.5000000000011 << 5 << TickStep{5, -13}
                                << std::vector<double>{0.5, 0.5000000000005, 0.500000000001};
     QTest::newRow("tiny") << 1e-9 << 4e-9 << 3 << TickStep{1, -9}
@@ -398,6 +401,9 @@ void TestPlot::areaHoldsOnlyDataAndBackground_data()
     QTest::newRow("ratio 1") << 1.0 << View{-1.5, 2.5, -2.0, 0.25} << QSize(500, 360);
     QTest::newRow("ratio 2") << 2.0 << View{-1.5, 2.5, -2.0, 0.25} << QSize(500, 360);
     QTest::newRow("ratio 1.5") << 1.5 << View{0.0, 1e8, -0.3, 0.7} << QSize(420, 300);
+    // 0.2 - -0.4 is a rounding above 0.6: still three steps of 0.2.
+    QTest::newRow("whole steps but for rounding")
+        << -0.4 << 0.2 << 3 << TickStep{2, -1} << std::vector<double>{-0.4, -0.2, 0.0, 0.2};
     QTest::newRow("deep zoom") << 2.0 << View{0.5, 0.5 + 3e-12, -1e-13, 1e-13} << QSize(500, 360);
     QTest::newRow("small") << 2.0 << View{2.75, 4.0, 0.0, 1.0} << QSize(180, 130);
 }
