@@ -11,6 +11,7 @@
 #include "display/form.h"
 #include "display/runtime.h"
 #include "lab/anymap.h"
+#include "lab/bifpoints.h"
 #include "lab/jobs.h"
 #include "labwindows/entry.h"
 #include "labwindows/plotview.h"
@@ -579,13 +580,18 @@ bool Biforcazioni::sameInputs(const lab::Snapshot& used, const lab::Snapshot& no
     return sameParameters(used.parameters, now.parameters, {parameter_});
 }
 
-View Biforcazioni::defaultView(const lab::Snapshot& snapshot) const
+std::pair<double, double> initialSweep(const Program& program, const lab::Snapshot& snapshot,
+                                       const QString& parameter)
 {
-    if (program_.sweepView)
-        if (const std::optional<View> v = program_.sweepView(snapshot, parameter_))
+    if (program.sweepView)
+        if (const std::optional<View> v = program.sweepView(snapshot, parameter))
             if (const View r = *v; r.isValid())
-                return r;
-    double value = snapshot.parameters.value(parameter_);
+                return {r.xmin, r.xmax};
+    // A joint parameter (pairex's mu, eps) by the value of its first member.
+    QString name = parameter;
+    if (const std::optional<lab::AnyMap> map = lab::mapOf(snapshot))
+        name = lab::parameterMembers(*map, parameter).value(0, parameter);
+    double value = snapshot.parameters.value(name);
     if (!std::isfinite(value))
         value = 0.0;
     const double half = std::max(std::fabs(value) / 2.0, 1.0);
@@ -594,6 +600,16 @@ View Biforcazioni::defaultView(const lab::Snapshot& snapshot) const
     const double tidy = (xmax - xmin) * 1e-9;
     xmin = shortestWithin(xmin, xmin - tidy, xmin + tidy);
     xmax = shortestWithin(xmax, xmax - tidy, xmax + tidy);
+    return {xmin, xmax};
+}
+
+View Biforcazioni::defaultView(const lab::Snapshot& snapshot) const
+{
+    if (program_.sweepView)
+        if (const std::optional<View> v = program_.sweepView(snapshot, parameter_))
+            if (const View r = *v; r.isValid())
+                return r;
+    const auto [xmin, xmax] = initialSweep(program_, snapshot, parameter_);
     const View plot = snapshot.views.value(program_.plot.name());
     const bool alongY = program_.planeMap && coordinate_ == 1;
     const auto [ymin, ymax] = alongY ? range(plot.ymin, plot.ymax) : range(plot.xmin, plot.xmax);

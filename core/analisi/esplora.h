@@ -170,6 +170,11 @@ private:
     QSize jobSize_;
 };
 
+// The range of `parameter` the bifurcation diagram opens on: the program's own sweep
+// where it has one, else half the parameter's value (at least 1) either side of it.
+std::pair<double, double> initialSweep(const Program& program, const lab::Snapshot& snapshot,
+                                       const QString& parameter);
+
 // "Esplora biforcazioni".
 class Biforcazioni : public Esplorazione {
 public:
