@@ -147,7 +147,8 @@ Analisi::Analisi(Program program)
             open(pointsWindow());
         };
     }
-    for (lab::JobRunner* runner : {cyclesRunner_.get(), lyapunovRunner_.get(), pointsRunner_.get()}) {
+    for (lab::JobRunner* runner :
+         {cyclesRunner_.get(), lyapunovRunner_.get(), pointsRunner_.get()}) {
         const QPointer<lab::JobRunner> r(runner);
         windows.addWork([r] { return r && r->busy(); },
                         [r] {
@@ -269,10 +270,9 @@ labwindows::FinestraPuntiBif& Analisi::pointsWindow()
     w->setParameters(names, names.value(0));
     if (!names.isEmpty())
         setRange(names.front());
-    QObject::connect(w->parametro(), &QComboBox::currentTextChanged, w,
-                     [this, setRange](const QString& name) {
-                         program_.runtime.raise([&] { setRange(name); });
-                     });
+    QObject::connect(
+        w->parametro(), &QComboBox::currentTextChanged, w,
+        [this, setRange](const QString& name) { program_.runtime.raise([&] { setRange(name); }); });
     QObject::connect(w, &labwindows::FinestraPuntiBif::computeRequested, w,
                      [this](const QString& parameter, double pmin, double pmax, int maxPeriod) {
                          program_.runtime.raise([&] {
@@ -281,8 +281,8 @@ labwindows::FinestraPuntiBif& Analisi::pointsWindow()
                      });
     QObject::connect(pointsRunner_.get(), &lab::JobRunner::progress, w,
                      [w](quint64, int done, int total) {
-                         w->setStatus(QStringLiteral("Calcolo in corso: %1%").arg(
-                             total > 0 ? 100 * qint64(done) / total : 0));
+                         w->setStatus(QStringLiteral("Calcolo in corso: %1%")
+                                          .arg(total > 0 ? 100 * qint64(done) / total : 0));
                      });
     QObject::connect(pointsRunner_.get(), &lab::JobRunner::finished, w,
                      [this](quint64, const QVariant& result) {

@@ -38,7 +38,10 @@ template <template <class> class B> struct Family<B<double>> {
 template <int N> struct DualOf;
 template <> struct DualOf<2> {
     using type = maps::Dual<double, double, double>;
-    static type seeded(double v, int index) { return {v, {index == 0 ? 1.0 : 0.0, index == 1 ? 1.0 : 0.0}}; }
+    static type seeded(double v, int index)
+    {
+        return {v, {index == 0 ? 1.0 : 0.0, index == 1 ? 1.0 : 0.0}};
+    }
 };
 template <> struct DualOf<3> {
     using type = maps::Dual<double, double, double, double>;
@@ -56,7 +59,8 @@ template <std::size_t N> std::array<double, N> toArray(const auto& tuple)
 // Solves the n x n system m x = r by Gaussian elimination with partial pivoting; false
 // when it is singular to the working precision.
 template <std::size_t N>
-bool solve(std::array<std::array<double, N>, N> m, std::array<double, N> r, std::array<double, N>& x)
+bool solve(std::array<std::array<double, N>, N> m, std::array<double, N> r,
+           std::array<double, N>& x)
 {
     for (std::size_t c = 0; c < N; ++c) {
         std::size_t pivot = c;
@@ -92,7 +96,10 @@ template <std::size_t N> double dot(const std::array<double, N>& a, const std::a
         s += a[i] * b[i];
     return s;
 }
-template <std::size_t N> double length(const std::array<double, N>& a) { return std::sqrt(dot(a, a)); }
+template <std::size_t N> double length(const std::array<double, N>& a)
+{
+    return std::sqrt(dot(a, a));
+}
 
 // Whether a test function changed sign between two points (0 counts as positive).
 bool changed(double a, double b) { return (a < 0) != (b < 0); }
@@ -120,8 +127,8 @@ public:
     // f^k(x) - x at a point, with its derivatives.
     struct Eval {
         std::array<double, dim> g{};
-        std::array<Z, dim> jacobian{};     // of g in (state, parameter)
-        maps::Matrix2 state{};             // of f^k in the state alone
+        std::array<Z, dim> jacobian{}; // of g in (state, parameter)
+        maps::Matrix2 state{};         // of f^k in the state alone
     };
     // What is watched along a branch.
     struct Tests {
@@ -137,8 +144,8 @@ public:
         Eval e;
         Z t{};
         Tests s;
-        int iterations = 0;      // the corrector's
-        double firstMove = 0.0;  // its first correction's length
+        int iterations = 0;     // the corrector's
+        double firstMove = 0.0; // its first correction's length
     };
 
     Continuation(const M& map, const QStringList& swept, const BifurcationPointsRequest& request,
@@ -155,8 +162,9 @@ public:
         h0_ = width_ / 1000;
         hmin_ = 1e-12 * (width_ + 1);
         const geometry::View& v = request.view;
-        scale_ = 1 + std::max({std::fabs(v.xmin), std::fabs(v.xmax), std::fabs(v.ymin),
-                               std::fabs(v.ymax), std::fabs(request.pmin), std::fabs(request.pmax)});
+        scale_ =
+            1 + std::max({std::fabs(v.xmin), std::fabs(v.xmax), std::fabs(v.ymin),
+                          std::fabs(v.ymax), std::fabs(request.pmin), std::fabs(request.pmax)});
     }
 
     M mapAt(double p) const
@@ -503,8 +511,9 @@ public:
             if (!changed(fa, fb) && fb != 0)
                 continue;
             std::optional<Step> c =
-                fb == 0 ? std::optional<Step>(b)
-                        : locate(a, h, fa, fb, k, [&](const Step& s) { return s.z[dim] - sample.parameter; });
+                fb == 0 ? std::optional<Step>(b) : locate(a, h, fa, fb, k, [&](const Step& s) {
+                    return s.z[dim] - sample.parameter;
+                });
             if (!c)
                 continue;
             coverAt(sample, c->z, k);
@@ -644,11 +653,12 @@ public:
         while (!doublings_.empty() && !cancelled_) {
             const Doubling d = doublings_.back();
             doublings_.pop_back();
-            const bool seen = std::any_of(switched_.begin(), switched_.end(), [&](const BifurcationPoint& r) {
-                return r.period == d.row.period &&
-                       std::fabs(r.parameter - d.row.parameter) <= 1e-8 * scale_ &&
-                       distance(r.point, d.row.point) <= 1e-6 * scale_;
-            });
+            const bool seen =
+                std::any_of(switched_.begin(), switched_.end(), [&](const BifurcationPoint& r) {
+                    return r.period == d.row.period &&
+                           std::fabs(r.parameter - d.row.parameter) <= 1e-8 * scale_ &&
+                           distance(r.point, d.row.point) <= 1e-6 * scale_;
+                });
             if (seen)
                 continue;
             switched_.push_back(d.row);
@@ -667,7 +677,8 @@ public:
             }
             from.t = v;
             const Pt p = point(d.at.z);
-            const std::optional<Step> start = corrector(from, 1e-6 * (1 + std::hypot(p.x, p.y)), 2 * d.period);
+            const std::optional<Step> start =
+                corrector(from, 1e-6 * (1 + std::hypot(p.x, p.y)), 2 * d.period);
             if (!start || leastPeriod(start->z, 2 * d.period) != 2 * d.period)
                 continue;
             const int branch = int(origins.size());
@@ -708,7 +719,9 @@ public:
         std::vector<Origin> origins;
         for (std::size_t si = 0; si < samples_.size() && !cancelled_; ++si) {
             for (qsizetype ci = 0; ci < samples_[si].cycles.size() && !cancelled_; ++ci, ++done) {
-                if (!control_.goOn(listsShare + int((total - listsShare) * done / std::max<qsizetype>(seeds, 1)), total)) {
+                if (!control_.goOn(listsShare + int((total - listsShare) * done /
+                                                    std::max<qsizetype>(seeds, 1)),
+                                   total)) {
                     cancelled_ = true;
                     break;
                 }
@@ -772,9 +785,8 @@ public:
     // One row a point, in increasing parameter; the cascades.
     void finish(BifurcationPointsReport& report)
     {
-        std::sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) {
-            return a.row.parameter < b.row.parameter;
-        });
+        std::sort(events_.begin(), events_.end(),
+                  [](const Event& a, const Event& b) { return a.row.parameter < b.row.parameter; });
         std::vector<Event> unique;
         for (const Event& e : events_) {
             bool twice = false;
@@ -806,8 +818,9 @@ public:
             double best = std::numeric_limits<double>::infinity();
             for (std::size_t j = 0; j < count; ++j) {
                 const Event& e = unique[j];
-                if (e.row.kind != BifurcationKind::Raddoppio || e.row.period != 2 * parent.row.period ||
-                    !e.origin.known || e.origin.period != parent.row.period)
+                if (e.row.kind != BifurcationKind::Raddoppio ||
+                    e.row.period != 2 * parent.row.period || !e.origin.known ||
+                    e.origin.period != parent.row.period)
                     continue;
                 const double gap = std::fabs(e.origin.parameter - parent.row.parameter);
                 if (gap <= e.origin.tolerance + 1e-9 * scale_ && gap < best) {
@@ -853,7 +866,7 @@ private:
         int period;
         BifurcationPoint row;
     };
-    std::vector<Doubling> doublings_;         // whose doubled orbit is not yet followed
+    std::vector<Doubling> doublings_;        // whose doubled orbit is not yet followed
     std::vector<BifurcationPoint> switched_; // whose doubled orbit is
     int periods_ = 1;
     bool cancelled_ = false;
@@ -938,8 +951,8 @@ BifurcationPointsReport affinePoints(const M& map, const QStringList& swept,
         const Pt c0{1 - l.a[0][0], -l.a[1][0]}, c1{-l.a[0][1], 1 - l.a[1][1]};
         const Pt u = std::hypot(c0.x, c0.y) >= std::hypot(c1.x, c1.y) ? c0 : c1;
         const double nu = std::hypot(u.x, u.y), nb = std::hypot(l.b.x, l.b.y);
-        const bool along = nu == 0 ? nb == 0
-                                   : std::fabs(u.x * l.b.y - u.y * l.b.x) / nu <= 1e-9 * (1 + nb);
+        const bool along =
+            nu == 0 ? nb == 0 : std::fabs(u.x * l.b.y - u.y * l.b.x) / nu <= 1e-9 * (1 + nb);
         row.shape = along ? BifurcationPoint::LineOfFixedPoints : BifurcationPoint::NoFixedPoint;
         report.points.append(row);
     }
@@ -966,7 +979,8 @@ BifurcationPointsReport continued(const M& map, const QStringList& swept,
                                   const BifurcationPointsRequest& request, Control& control)
 {
     Continuation<M> c(map, swept, request, control);
-    return c.run([&](const M& m, int periods) { return findCycles(m, request.view, periods, control); });
+    return c.run(
+        [&](const M& m, int periods) { return findCycles(m, request.view, periods, control); });
 }
 
 } // namespace
@@ -993,7 +1007,8 @@ QStringList bifurcationParameters(const AnyMap& map)
     QStringList names;
     std::visit(
         [&](auto m) {
-            decltype(m)::parameters(m, [&](const char* name, double&) { names << QLatin1String(name); });
+            decltype(m)::parameters(
+                m, [&](const char* name, double&) { names << QLatin1String(name); });
         },
         map);
     if (std::holds_alternative<maps::CoupledLogistic>(map))

@@ -67,8 +67,8 @@ FinestraPuntiBif::FinestraPuntiBif(QWidget* parent)
     : QWidget(parent, Qt::Window), parametro_(new QComboBox),
       pmin_(box(QStringLiteral("pmin"), {})), pmax_(box(QStringLiteral("pmax"), {})),
       periodoMassimo_(box(QStringLiteral("periodomassimo"), QString::number(defaultPeriod))),
-      calcola_(new QPushButton(QStringLiteral("Calcola"))), points_(new QStandardItemModel(0, 4, this)),
-      cascades_(new QStandardItemModel(0, 2, this)),
+      calcola_(new QPushButton(QStringLiteral("Calcola"))),
+      points_(new QStandardItemModel(0, 4, this)), cascades_(new QStandardItemModel(0, 2, this)),
       tabella_(tableOf(points_, QStringLiteral("tabellapunti"))),
       cascate_(tableOf(cascades_, QStringLiteral("tabellacascate"))), stato_(new QLabel)
 {
@@ -172,7 +172,9 @@ void FinestraPuntiBif::requestCompute()
     }
     const auto period = wholeNumber(periodoMassimo_->text());
     if (!period || *period < minPeriod || *period > periodLimit) {
-        refuse(QStringLiteral("Periodo massimo non valido: da %1 a %2").arg(minPeriod).arg(periodLimit));
+        refuse(QStringLiteral("Periodo massimo non valido: da %1 a %2")
+                   .arg(minPeriod)
+                   .arg(periodLimit));
         return;
     }
     emit computeRequested(parametro_->currentText(), *low, *high, int(*period));

@@ -227,7 +227,8 @@ private slots:
             const BifurcationPoint &g = got.points[i], &w = rows[i];
             QCOMPARE(g.kind, w.kind);
             QCOMPARE(g.period, 1);
-            QVERIFY2(std::fabs(g.parameter - w.parameter) <= 1e-9 * std::max(1.0, std::fabs(w.parameter)),
+            QVERIFY2(std::fabs(g.parameter - w.parameter) <=
+                         1e-9 * std::max(1.0, std::fabs(w.parameter)),
                      qPrintable(QString::number(g.parameter, 'g', 17)));
             QCOMPARE(g.shape, w.shape);
             if (w.shape == BifurcationPoint::OrbitPoint) {
@@ -271,15 +272,14 @@ private slots:
         QTest::addColumn<double>("pmin");
         QTest::addColumn<double>("pmax");
         QTest::addColumn<QString>("error");
-        QTest::newRow("unknown parameter") << lab::AnyMap(maps::Logistic{3}) << "b" << 2.0 << 4.0
-                                           << "parametro sconosciuto «b»";
+        QTest::newRow("unknown parameter")
+            << lab::AnyMap(maps::Logistic{3}) << "b" << 2.0 << 4.0 << "parametro sconosciuto «b»";
         QTest::newRow("mu outside pairex") << lab::AnyMap(maps::Quadratic{0, 0}) << "mu" << 2.0
                                            << 4.0 << "parametro sconosciuto «mu»";
         QTest::newRow("empty range") << lab::AnyMap(maps::Logistic{3}) << "a" << 4.0 << 2.0
                                      << "l'intervallo del parametro è vuoto";
-        QTest::newRow("range without end")
-            << lab::AnyMap(maps::Logistic{3}) << "a" << 2.0 << qInf()
-            << "l'intervallo del parametro è vuoto";
+        QTest::newRow("range without end") << lab::AnyMap(maps::Logistic{3}) << "a" << 2.0 << qInf()
+                                           << "l'intervallo del parametro è vuoto";
         QTest::newRow("rotation") << lab::AnyMap(maps::Rotation{0.78539}) << "teta" << 0.0 << 1.0
                                   << "la rotazione non ha biforcazioni: i suoi autovalori stanno "
                                      "sempre sul cerchio unitario";
