@@ -179,6 +179,61 @@ private slots:
         QVERIFY(hasRow(rows, "raddoppio di periodo", 1 + std::sqrt(6.0), 2));
     }
 
+    // "Punti di biforcazione" in "Esplora biforcazioni": a red disc at each doubling of
+    // the view, periods up to 4 (the overlay's at first): at 3 on the fixed point 2/3 and
+    // at 1 + √6 on the 2-cycle's point (a + 1 - √((a - 3)(a + 1))) / 2a; the pointer
+    // on it names it in the status line.
+    void marksOnTheDiagram_data()
+    {
+        QTest::addColumn<double>("a");
+        QTest::addColumn<double>("x");
+        QTest::addColumn<QString>("named");
+        const double a2 = 1 + std::sqrt(6.0);
+        QTest::newRow("doubling at 3")
+            << 3.0 << 2.0 / 3 << "raddoppio di periodo, periodo 1, a = 3,000000";
+        QTest::newRow("doubling at 1 + √6")
+            << a2 << (a2 + 1 - std::sqrt((a2 - 3) * (a2 + 1))) / (2 * a2)
+            << "raddoppio di periodo, periodo 2, a = 3,449490";
+    }
+    void marksOnTheDiagram()
+    {
+        QFETCH(double, a);
+        QFETCH(double, x);
+        QFETCH(QString, named);
+        const QByteArray at = QByteArray::number(a, 'g', 17) + " " + QByteArray::number(x, 'g', 17);
+        const auto run = runHeadless(
+            PARVOLA_PROGRAM,
+            "click esplorabif\nset esplorabif.vistaxmax 4\nset esplorabif.vistaxmin 2.9\n"
+            "set esplorabif.vistaymax 1\nset esplorabif.vistaymin 0\nwait\npixel esplorabif " +
+                at + "\nclick esplorabif.segnapunti\nwait\npixel esplorabif " + at +
+                "\nmove esplorabif " + at + "\nprint esplorabif.stato\n",
+            "it_IT.UTF-8");
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(!lines[0].endsWith("#FF0000"), qPrintable(lines[0]));
+        QVERIFY2(lines[1].endsWith("#FF0000"), qPrintable(lines[1]));
+        QCOMPARE(lines[2], "esplorabif.stato: " + named);
+    }
+
+    // With the periodic orbits checked too, the continued branches take the sampled
+    // ones' place, named in increasing period: from a = 2.9 up, 1, 2 (at 3), 4 (at
+    // 1 + √6), 3 (at 1 + √8).
+    void branchesOnTheDiagram()
+    {
+        const auto run = runHeadless(
+            PARVOLA_PROGRAM,
+            "click esplorabif\nset esplorabif.vistaxmax 4\nset esplorabif.vistaxmin 2.9\n"
+            "set esplorabif.vistaymax 1\nset esplorabif.vistaymin 0\n"
+            "click esplorabif.segnapunti\nclick esplorabif.orbiteperiodiche\nwait\n"
+            "print esplorabif.grafico\n",
+            "it_IT.UTF-8");
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.endsWith("esplorabif.grafico: periodo 1\nperiodo 2\nperiodo 3\n"
+                                  "periodo 4\n"),
+                 qPrintable(run.out));
+    }
+
     // voltaro's rotation has no parameter to vary: its menu has no such entry.
     void notInVoltaro()
     {
