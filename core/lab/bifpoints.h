@@ -11,13 +11,14 @@
 //   pseudo-arclength continuation of f^k(x) - x = 0 in (x, parameter), its Jacobian from
 //   the dual numbers, starting from the cycle lists at several parameters across the
 //   range (both ends included); an orbit met again where another list was taken is not
-//   followed twice. Along each branch the multipliers (or the eigenvalues of the
-//   Jacobian of f^k) are watched through test functions, det(J + I) for -1, det(J - I)
-//   for +1 and det J - 1 for a complex pair on the unit circle; a sign change between
-//   two steps is located on the branch by regula falsi with bisection, to the last
-//   bits of the arclength. At +1, a branch that turns back in the parameter there is a
-//   saddle-node, one that goes on is a crossing of branches. The list of a map of the
-//   plane may miss orbits the cycle finder missed, and says so;
+//   followed twice, and the orbit born in each doubling is followed from there. Along
+//   each branch the multipliers (or the eigenvalues of the Jacobian of f^k) are watched
+//   through test functions, det(J + I) for -1, det(J - I) for +1 and det J - 1 for a
+//   complex pair on the unit circle; a sign change between two steps is located on the
+//   branch by regula falsi with bisection, to the last bits of the arclength. At +1, a
+//   branch that turns back in the parameter there is a saddle-node, one that goes on is
+//   a crossing of branches. The list of a map of the plane may miss orbits the cycle
+//   finder missed, and says so;
 // - the affine maps (planix, slopex): their formulas. The trace and the determinant of
 //   A are affine in any one coefficient, so each crossing of the unit circle is one
 //   root; where an eigenvalue reaches +1 the fixed point either spreads into a line of
