@@ -12,8 +12,10 @@
 #include "lab/jobs.h"
 #include "labwindows/finestracicli.h"
 #include "labwindows/finestralyapunov.h"
+#include "labwindows/finestrapuntibif.h"
 #include "velocita.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -59,8 +61,10 @@ display::MenuDesign menu(MenuFeatures features)
                           QStringLiteral("Analisi"),
                           {{QStringLiteral("cicli"), QStringLiteral("Cicli e stabilità")},
                            {QStringLiteral("lyapunov"), QStringLiteral("Esponenti di Lyapunov")}}};
-    if (features.esplorabif)
+    if (features.esplorabif) {
         m.entries.push_back({QStringLiteral("esplorabif"), QStringLiteral("Esplora biforcazioni")});
+        m.entries.push_back({QStringLiteral("puntibif"), QStringLiteral("Punti di biforcazione")});
+    }
     if (features.esplorabacino)
         m.entries.push_back({QStringLiteral("esplorabacino"), QStringLiteral("Esplora bacino")});
     m.entries.push_back({QStringLiteral("ritratto"), QStringLiteral("Ritratto di fase")});
@@ -127,7 +131,8 @@ QString cyclesStatus(const lab::CycleReport& report)
 
 Analisi::Analisi(Program program)
     : program_(std::move(program)), cyclesRunner_(std::make_unique<lab::JobRunner>()),
-      lyapunovRunner_(std::make_unique<lab::JobRunner>())
+      lyapunovRunner_(std::make_unique<lab::JobRunner>()),
+      pointsRunner_(std::make_unique<lab::JobRunner>())
 {
     display::Runtime& rt = program_.runtime;
     display::WidgetWindows& windows = rt.widgetWindows();
@@ -135,7 +140,15 @@ Analisi::Analisi(Program program)
     // export), in this order among the program's windows.
     windows.addOnDemand(QStringLiteral("finestracicli"), [this] { cyclesWindow(); });
     windows.addOnDemand(QStringLiteral("finestralyapunov"), [this] { lyapunovWindow(); });
-    for (lab::JobRunner* runner : {cyclesRunner_.get(), lyapunovRunner_.get()}) {
+    const bool points = program_.panel.findMenu(QStringLiteral("puntibif")) != nullptr;
+    if (points) {
+        windows.addOnDemand(QStringLiteral("finestrapuntibif"), [this] { pointsWindow(); });
+        program_.panel.wire<display::MenuEntry>(QStringLiteral("puntibif")).onClick = [this] {
+            open(pointsWindow());
+        };
+    }
+    for (lab::JobRunner* runner :
+         {cyclesRunner_.get(), lyapunovRunner_.get(), pointsRunner_.get()}) {
         const QPointer<lab::JobRunner> r(runner);
         windows.addWork([r] { return r && r->busy(); },
                         [r] {
@@ -165,6 +178,7 @@ Analisi::~Analisi()
     ritratto_.reset();
     cyclesRunner_.reset();
     lyapunovRunner_.reset();
+    pointsRunner_.reset();
 }
 
 labwindows::FinestraCicli& Analisi::cyclesWindow()
@@ -221,6 +235,61 @@ labwindows::FinestraLyapunov& Analisi::lyapunovWindow()
                          program_.runtime.raise([&] { showLyapunov(found); });
                      });
     return *lyapunovWindow_;
+}
+
+labwindows::FinestraPuntiBif& Analisi::pointsWindow()
+{
+    if (pointsWindow_)
+        return *pointsWindow_;
+    pointsWindow_ = std::make_unique<labwindows::FinestraPuntiBif>();
+    labwindows::FinestraPuntiBif* w = pointsWindow_.get();
+    display::Runtime& rt = program_.runtime;
+    display::WidgetWindows& windows = rt.widgetWindows();
+    windows.add(w);
+    windows.setPrinter(w->tabella(), [w] { return w->printedTable(); });
+    windows.setPrinter(w->tabellaCascate(), [w] { return w->printedCascades(); });
+    w->setErrorHandler([&rt](const QString& message) { rt.errorBox(message); });
+    // The parameters and the range as the bifurcation diagram first offers them.
+    lab::Snapshot snapshot;
+    try {
+        snapshot = program_.snapshot();
+    } catch (...) {
+    }
+    const std::optional<lab::AnyMap> map = lab::mapOf(snapshot);
+    const QStringList names = map ? lab::bifurcationParameters(*map) : QStringList();
+    const auto setRange = [this, w](const QString& name) {
+        lab::Snapshot s;
+        try {
+            s = program_.snapshot();
+        } catch (...) {
+            return;
+        }
+        const auto [low, high] = initialSweep(program_, s, name);
+        w->setRange(text(low), text(high));
+    };
+    w->setParameters(names, names.value(0));
+    if (!names.isEmpty())
+        setRange(names.front());
+    QObject::connect(
+        w->parametro(), &QComboBox::currentTextChanged, w,
+        [this, setRange](const QString& name) { program_.runtime.raise([&] { setRange(name); }); });
+    QObject::connect(w, &labwindows::FinestraPuntiBif::computeRequested, w,
+                     [this](const QString& parameter, double pmin, double pmax, int maxPeriod) {
+                         program_.runtime.raise([&] {
+                             startPoints(program_.snapshot(), parameter, pmin, pmax, maxPeriod);
+                         });
+                     });
+    QObject::connect(pointsRunner_.get(), &lab::JobRunner::progress, w,
+                     [w](quint64, int done, int total) {
+                         w->setStatus(QStringLiteral("Calcolo in corso: %1%")
+                                          .arg(total > 0 ? 100 * qint64(done) / total : 0));
+                     });
+    QObject::connect(pointsRunner_.get(), &lab::JobRunner::finished, w,
+                     [this](quint64, const QVariant& result) {
+                         const auto report = result.value<lab::BifurcationPointsReport>();
+                         program_.runtime.raise([&] { showPoints(report); });
+                     });
+    return *pointsWindow_;
 }
 
 Biforcazioni* Analisi::esplorabif()
@@ -397,18 +466,103 @@ void Analisi::showLyapunov(const lab::LyapunovResult& result)
     lyapunovWindow_->setStatus(status);
 }
 
+void Analisi::startPoints(const lab::Snapshot& snapshot, const QString& parameter, double pmin,
+                          double pmax, int maxPeriod)
+{
+    pointsInputs_ = PointsInputs{snapshot, parameter, pmin, pmax, maxPeriod};
+    pointsWindow_->setRows({});
+    pointsWindow_->setCascades({});
+    QString error;
+    const std::optional<lab::AnyMap> map = lab::mapOf(snapshot, &error);
+    if (!map) {
+        pointsRunner_->cancel();
+        pointsWindow_->setStatus(error);
+        return;
+    }
+    lab::BifurcationPointsRequest request;
+    request.map = *map;
+    request.parameter = QString(parameter.constData(), parameter.size());
+    request.pmin = pmin;
+    request.pmax = pmax;
+    request.maxPeriod = maxPeriod;
+    request.view = snapshot.views.value(program_.plot.name());
+    pointsWindow_->setStatus(QStringLiteral("Calcolo in corso"));
+    pointsRunner_->start([request](lab::Control& control) {
+        return QVariant::fromValue(lab::bifurcationPoints(request, control));
+    });
+}
+
+void Analisi::showPoints(const lab::BifurcationPointsReport& report)
+{
+    if (!report.error.isEmpty()) {
+        pointsWindow_->setStatus(report.error);
+        program_.runtime.errorBox(report.error);
+        return;
+    }
+    QVector<QStringList> rows, cascades;
+    for (const lab::BifurcationPoint& p : report.points)
+        rows.push_back(pointFields(p, program_.planeMap));
+    for (const lab::Cascade& c : report.cascades)
+        cascades.push_back(cascadeFields(c));
+    pointsWindow_->setRows(rows);
+    pointsWindow_->setCascades(cascades);
+    pointsWindow_->setStatus(pointsStatus(report));
+}
+
+QString pointsStatus(const lab::BifurcationPointsReport& report)
+{
+    const qsizetype n = report.points.size();
+    QString found = n == 0   ? QStringLiteral("Nessun punto di biforcazione")
+                    : n == 1 ? QStringLiteral("Trovato 1 punto di biforcazione")
+                             : QStringLiteral("Trovati %1 punti di biforcazione").arg(n);
+    if (report.cancelled)
+        found += QStringLiteral("; calcolo interrotto, l'elenco è parziale");
+    else if (!report.complete)
+        found += QStringLiteral("; l'elenco può essere incompleto");
+    return found;
+}
+
+QStringList pointFields(const lab::BifurcationPoint& point, bool planeMap)
+{
+    QString where;
+    switch (point.shape) {
+    case lab::BifurcationPoint::OrbitPoint:
+        where = pointText(point.point, planeMap);
+        break;
+    case lab::BifurcationPoint::LineOfFixedPoints:
+        where = QStringLiteral("retta di punti fissi");
+        break;
+    case lab::BifurcationPoint::NoFixedPoint:
+        where = QStringLiteral("nessun punto fisso");
+        break;
+    }
+    return {lab::bifurcationKindText(point.kind), text(point.parameter), text(point.period), where};
+}
+
+QStringList cascadeFields(const lab::Cascade& cascade)
+{
+    QStringList periods;
+    for (int p : cascade.periods)
+        periods << QString::number(p);
+    QStringList fields{periods.join(QStringLiteral(" → "))};
+    for (double r : cascade.ratios)
+        fields << QString::number(r, 'f', 3).replace(QLatin1Char('.'), display::decimalSeparator());
+    return fields;
+}
+
 void Analisi::followProgram()
 {
     // Only what the student sees, or waits for, is kept up to date.
     const bool cycles = cyclesInputs_ && cyclesWindow_ && cyclesWindow_->isVisible();
     const bool exponents = lyapunovInputs_ && lyapunovWindow_ && lyapunovWindow_->isVisible();
+    const bool points = pointsInputs_ && pointsWindow_ && pointsWindow_->isVisible();
     std::vector<Esplorazione*> exploring;
     for (Esplorazione* e : {static_cast<Esplorazione*>(esplorabif_.get()),
                             static_cast<Esplorazione*>(esplorabacino_.get()),
                             static_cast<Esplorazione*>(ritratto_.get())})
         if (e && e->shown())
             exploring.push_back(e);
-    if (!cycles && !exponents && exploring.empty())
+    if (!cycles && !exponents && !points && exploring.empty())
         return;
     lab::Snapshot now;
     try {
@@ -428,6 +582,16 @@ void Analisi::followProgram()
         if (!sameParameters(used.parameters, now.parameters) || !sameStart(used.start, now.start) ||
             !same(used.transient, now.transient))
             startLyapunov(now, lyapunovInputs_->steps);
+    }
+    if (points) {
+        // The swept parameter's own value in the panel changes nothing of the list.
+        const PointsInputs& used = *pointsInputs_;
+        QStringList swept{used.parameter};
+        if (const std::optional<lab::AnyMap> map = lab::mapOf(now))
+            swept = lab::parameterMembers(*map, used.parameter);
+        if (!sameParameters(used.snapshot.parameters, now.parameters, swept) ||
+            !sameView(used.snapshot.views.value(plot), now.views.value(plot)))
+            startPoints(now, used.parameter, used.pmin, used.pmax, used.maxPeriod);
     }
     // A window that cannot start its work now (short of memory, say) keeps the picture it
     // shows: nothing may unwind out of this hook.

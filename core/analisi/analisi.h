@@ -10,6 +10,7 @@
 // themselves when an input they used changes.
 
 #include "display/design.h"
+#include "lab/bifpoints.h"
 #include "lab/cycles.h"
 #include "lab/lyapunov.h"
 #include "lab/snapshot.h"
@@ -32,6 +33,7 @@ class JobRunner;
 namespace labwindows {
 class FinestraCicli;
 class FinestraLyapunov;
+class FinestraPuntiBif;
 } // namespace labwindows
 
 namespace analisi {
@@ -42,14 +44,16 @@ class Ritratto;
 
 // Which entries of the menu a program has beyond the two every program has.
 struct MenuFeatures {
-    bool esplorabif = true;     // "Esplora biforcazioni": a map with a parameter
+    // "Esplora biforcazioni" and "Punti di biforcazione": a map with a parameter to vary
+    bool esplorabif = true;
     bool esplorabacino = false; // "Esplora bacino": a program with a basin scan
     bool velocita = false;      // "Velocità del Loop": a program with a Loop
 };
 
 // The top-level menu "Analisi" (analisi), with "Cicli e stabilità" (cicli) and
 // "Esponenti di Lyapunov" (lyapunov), then the exploring windows "Esplora biforcazioni"
-// (esplorabif), "Esplora bacino" (esplorabacino) and "Ritratto di fase" (ritratto), and
+// (esplorabif) with "Punti di biforcazione" (puntibif), "Esplora bacino" (esplorabacino)
+// and "Ritratto di fase" (ritratto), and
 // "Velocità del Loop" (velocita) with its choices "massima" (velocitamassima), 1000, 100
 // and 10 steps a second (velocita1000, velocita100, velocita10); to follow a panel's own
 // menus.
@@ -88,6 +92,8 @@ public:
     // one, nor names it in a script, nor exports from it, never builds it.
     labwindows::FinestraCicli& cyclesWindow();
     labwindows::FinestraLyapunov& lyapunovWindow();
+    // "Punti di biforcazione"; only where the menu has its entry.
+    labwindows::FinestraPuntiBif& pointsWindow();
     // The exploring windows the program's menu has; null where it has no entry for one.
     Biforcazioni* esplorabif();
     Bacino* esplorabacino();
@@ -106,6 +112,12 @@ private:
         lab::Snapshot snapshot;
         qint64 steps = 0;
     };
+    struct PointsInputs {
+        lab::Snapshot snapshot;
+        QString parameter;
+        double pmin = 0, pmax = 0;
+        int maxPeriod = 0;
+    };
 
     void open(QWidget& window);
     void addExploring();
@@ -116,6 +128,9 @@ private:
     void startLyapunov(qint64 steps);
     void startLyapunov(const lab::Snapshot& snapshot, qint64 steps);
     void showLyapunov(const lab::LyapunovResult& result);
+    void startPoints(const lab::Snapshot& snapshot, const QString& parameter, double pmin,
+                     double pmax, int maxPeriod);
+    void showPoints(const lab::BifurcationPointsReport& report);
     // After every event: what is shown, or computed, on inputs that have changed since
     // starts again on the new ones.
     void followProgram();
@@ -125,6 +140,9 @@ private:
     std::unique_ptr<labwindows::FinestraLyapunov> lyapunovWindow_;
     std::unique_ptr<lab::JobRunner> cyclesRunner_;
     std::unique_ptr<lab::JobRunner> lyapunovRunner_;
+    std::unique_ptr<labwindows::FinestraPuntiBif> pointsWindow_;
+    std::unique_ptr<lab::JobRunner> pointsRunner_;
+    std::optional<PointsInputs> pointsInputs_;
     std::optional<CyclesInputs> cyclesInputs_;
     std::optional<LyapunovInputs> lyapunovInputs_;
     std::optional<lab::CycleReport> shownCycles_; // what segna marks
@@ -149,5 +167,10 @@ QString exponentText(double value);
 // direction to nothing (the Jacobian singular; for a map of the line, f' = 0).
 QString minusInfinityReason(bool planeMap);
 QString multiplierText(const lab::Cycle& cycle, bool planeMap);
+// The texts of the bifurcation points: the status line, a row's four fields, and a
+// cascade's fields (its periods "1 → 2 → 4 → 8", then each ratio with 3 decimals).
+QString pointsStatus(const lab::BifurcationPointsReport& report);
+QStringList pointFields(const lab::BifurcationPoint& point, bool planeMap);
+QStringList cascadeFields(const lab::Cascade& cascade);
 
 } // namespace analisi

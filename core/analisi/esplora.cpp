@@ -11,6 +11,7 @@
 #include "display/form.h"
 #include "display/runtime.h"
 #include "lab/anymap.h"
+#include "lab/bifpoints.h"
 #include "lab/jobs.h"
 #include "labwindows/entry.h"
 #include "labwindows/plotview.h"
@@ -521,6 +522,7 @@ Biforcazioni::Biforcazioni(const Program& program)
             overlayPeriod_ = int(*v);
             window_->setOverlay({});
             startOverlay();
+            startMarks();
         }
         return {};
     });
@@ -533,6 +535,7 @@ Biforcazioni::Biforcazioni(const Program& program)
         event([&] {
             if (on) {
                 startOverlay();
+                startMarks(); // with the branches
             } else {
                 overlayRunner_->cancel();
                 window_->setOverlay({});
@@ -547,11 +550,42 @@ Biforcazioni::Biforcazioni(const Program& program)
                      });
     QObject::connect(overlayRunner_.get(), &lab::JobRunner::cancelled, w,
                      [this](quint64) { updateCompletion(); });
+
+    marksRunner_ = std::make_unique<lab::JobRunner>();
+    registerWork(*marksRunner_);
+    segnapunti_ = new QCheckBox(QStringLiteral("Punti di biforcazione"));
+    segnapunti_->setObjectName(QStringLiteral("segnapunti"));
+    addSettingsRow({{QString(), segnapunti_}});
+    QObject::connect(segnapunti_, &QCheckBox::toggled, w, [this](bool on) {
+        event([&] {
+            if (on) {
+                startMarks();
+            } else {
+                marksRunner_->cancel();
+                marks_.clear();
+                window_->setMarks({}, {});
+                window_->setOverlay({});
+                startOverlay();
+            }
+        });
+    });
+    QObject::connect(marksRunner_.get(), &lab::JobRunner::finished, w,
+                     [this](quint64, const QVariant& result) {
+                         const auto report = result.value<lab::BifurcationPointsReport>();
+                         event([&] { showMarks(report); });
+                         updateCompletion();
+                     });
+    QObject::connect(marksRunner_.get(), &lab::JobRunner::cancelled, w,
+                     [this](quint64) { updateCompletion(); });
 }
 
-bool Biforcazioni::overlayBusy() const { return overlayRunner_->busy(); }
+bool Biforcazioni::overlayBusy() const { return overlayRunner_->busy() || marksRunner_->busy(); }
 
-Biforcazioni::~Biforcazioni() { overlayRunner_.reset(); }
+Biforcazioni::~Biforcazioni()
+{
+    marksRunner_.reset();
+    overlayRunner_.reset();
+}
 
 void Biforcazioni::prepare(const lab::Snapshot& snapshot)
 {
@@ -590,13 +624,18 @@ bool Biforcazioni::sameInputs(const lab::Snapshot& used, const lab::Snapshot& no
     return sameParameters(used.parameters, now.parameters, {parameter_});
 }
 
-View Biforcazioni::defaultView(const lab::Snapshot& snapshot) const
+std::pair<double, double> initialSweep(const Program& program, const lab::Snapshot& snapshot,
+                                       const QString& parameter)
 {
-    if (program_.sweepView)
-        if (const std::optional<View> v = program_.sweepView(snapshot, parameter_))
+    if (program.sweepView)
+        if (const std::optional<View> v = program.sweepView(snapshot, parameter))
             if (const View r = *v; r.isValid())
-                return r;
-    double value = snapshot.parameters.value(parameter_);
+                return {r.xmin, r.xmax};
+    // A joint parameter (pairex's mu, eps) by the value of its first member.
+    QString name = parameter;
+    if (const std::optional<lab::AnyMap> map = lab::mapOf(snapshot))
+        name = lab::parameterMembers(*map, parameter).value(0, parameter);
+    double value = snapshot.parameters.value(name);
     if (!std::isfinite(value))
         value = 0.0;
     const double half = std::max(std::fabs(value) / 2.0, 1.0);
@@ -605,6 +644,16 @@ View Biforcazioni::defaultView(const lab::Snapshot& snapshot) const
     const double tidy = (xmax - xmin) * 1e-9;
     xmin = shortestWithin(xmin, xmin - tidy, xmin + tidy);
     xmax = shortestWithin(xmax, xmax - tidy, xmax + tidy);
+    return {xmin, xmax};
+}
+
+View Biforcazioni::defaultView(const lab::Snapshot& snapshot) const
+{
+    if (program_.sweepView)
+        if (const std::optional<View> v = program_.sweepView(snapshot, parameter_))
+            if (const View r = *v; r.isValid())
+                return r;
+    const auto [xmin, xmax] = initialSweep(program_, snapshot, parameter_);
     const View plot = snapshot.views.value(program_.plot.name());
     const bool alongY = program_.planeMap && coordinate_ == 1;
     const auto [ymin, ymax] = alongY ? range(plot.ymin, plot.ymax) : range(plot.xmin, plot.xmax);
@@ -703,11 +752,14 @@ void Biforcazioni::restarted()
 {
     window_->setOverlay({});
     startOverlay();
+    marks_.clear();
+    window_->setMarks({}, {});
+    startMarks();
 }
 
 // The column under the pointer, as the picture shown spreads the view: the parameter
 // in the shortest decimal within it, the exponent computed at its own parameter.
-void Biforcazioni::hovered(double x, double)
+void Biforcazioni::hovered(double x, double y)
 {
     if (!inputs_ || !std::isfinite(x))
         return;
@@ -715,6 +767,15 @@ void Biforcazioni::hovered(double x, double)
     const double p = shortestWithin(x, low, high);
     if (window_->collegato())
         window_->setLinked(linkedAt(p));
+    if (const lab::BifurcationPoint* mark = markNear(x, y)) {
+        window_->setStatus(
+            QStringLiteral("%1, periodo %2, %3 = %4")
+                .arg(lab::bifurcationKindText(mark->kind))
+                .arg(mark->period)
+                .arg(parameter_, QString::number(mark->parameter, 'f', 6)
+                                     .replace(QLatin1Char('.'), display::decimalSeparator())));
+        return;
+    }
     QString status = QStringLiteral("%1 = %2").arg(parameter_, text(p));
     const View& v = jobView();
     if (shown_.columns > 0 && !shown_.exponents.empty() && v.isValid()) {
@@ -807,6 +868,8 @@ void Biforcazioni::startOverlay()
     const QCheckBox* box = window_->overlayBox();
     if (!box || !box->isChecked() || !inputs_ || parameter_.isEmpty())
         return;
+    if (marking()) // the continued branches come with the points
+        return;
     if (!lab::mapOf(*inputs_) || !jobView().isValid() || jobSize().width() < 1)
         return;
     // The request moves whole into the job: none of its data stays shared with this
@@ -860,6 +923,148 @@ void Biforcazioni::showOverlay(const std::vector<lab::CycleBranch>& branches)
         lines.push_back(std::move(line));
     }
     window_->setOverlay(std::move(lines));
+}
+
+bool Biforcazioni::marking() const { return segnapunti_ && segnapunti_->isChecked(); }
+
+void Biforcazioni::startMarks()
+{
+    if (!marking() || !inputs_ || parameter_.isEmpty())
+        return;
+    if (!lab::mapOf(*inputs_) || !jobView().isValid() || jobSize().width() < 1)
+        return;
+    overlayRunner_->cancel();
+    const lab::BifurcationRequest diagram = request(*inputs_, jobView(), jobSize());
+    lab::BifurcationPointsRequest r;
+    r.map = diagram.map;
+    r.parameter = diagram.parameter;
+    r.pmin = jobView().xmin;
+    r.pmax = jobView().xmax;
+    r.maxPeriod = overlayPeriod_;
+    // Where the cycle finder looks: the phase plane, or the staircase's x range.
+    r.view = program_.planeMap ? diagram.cycleView
+                               : rangesOf(inputs_->views.value(program_.plot.name()));
+    const QCheckBox* box = window_->overlayBox();
+    r.keepBranches = box && box->isChecked();
+    marksRunner_->start([r = std::move(r)](lab::Control& control) {
+        return QVariant::fromValue(lab::bifurcationPoints(r, control));
+    });
+    updateCompletion();
+}
+
+// The symbols, each this many logical pixels from its centre: a red disc a doubling, a
+// blue ring a saddle-node, a green square a crossing of branches, a magenta diamond a
+// Neimark-Sacker point.
+constexpr double markRadius = 4.0;
+
+void Biforcazioni::showMarks(const lab::BifurcationPointsReport& report)
+{
+    if (!marking())
+        return;
+    const View& v = jobView();
+    const QSize size = window_->pictureSize();
+    const double dpr = window_->devicePixelRatioF();
+    // World lengths of a logical pixel across and up.
+    const double px = size.width() > 0 ? v.width() * dpr / size.width() : 0.0;
+    const double py = size.height() > 0 ? v.height() * dpr / size.height() : 0.0;
+    marks_.clear();
+    labwindows::MarkerLayer discs, rings;
+    discs.color = QColor(255, 0, 0);
+    rings.color = QColor(0, 0, 255);
+    rings.filled = false;
+    discs.radius = rings.radius = markRadius;
+    std::vector<LineLayer> outlines;
+    for (const lab::BifurcationPoint& p : report.points) {
+        if (p.shape != lab::BifurcationPoint::OrbitPoint)
+            continue;
+        const double y = coordinate_ == 1 ? p.point.y : p.point.x;
+        if (!v.contains(p.parameter, y))
+            continue;
+        marks_.append(p);
+        const QPointF c(p.parameter, y);
+        const double rx = markRadius * px, ry = markRadius * py;
+        switch (p.kind) {
+        case lab::BifurcationKind::Raddoppio:
+            discs.points.push_back(c);
+            break;
+        case lab::BifurcationKind::SellaNodo:
+            rings.points.push_back(c);
+            break;
+        case lab::BifurcationKind::Diramazione: {
+            LineLayer square;
+            square.color = QColor(0, 150, 0);
+            square.points = {c + QPointF(-rx, -ry), c + QPointF(rx, -ry), c + QPointF(rx, ry),
+                             c + QPointF(-rx, ry), c + QPointF(-rx, -ry)};
+            outlines.push_back(std::move(square));
+            break;
+        }
+        case lab::BifurcationKind::NeimarkSacker: {
+            LineLayer diamond;
+            diamond.color = QColor(200, 0, 200);
+            diamond.points = {c + QPointF(-rx, 0), c + QPointF(0, -ry), c + QPointF(rx, 0),
+                              c + QPointF(0, ry), c + QPointF(-rx, 0)};
+            outlines.push_back(std::move(diamond));
+            break;
+        }
+        }
+    }
+    window_->setMarks(std::move(outlines), {discs, rings});
+    const QCheckBox* box = window_->overlayBox();
+    if (!box || !box->isChecked())
+        return;
+    // The continued branches: a polyline a stretch of one stability, solid where the
+    // orbit attracts, dashed where it does not, a colour a period.
+    // Named in the legend in increasing period, whatever order they were followed in.
+    std::vector<lab::BifurcationBranch> branches = report.branches;
+    std::stable_sort(branches.begin(), branches.end(),
+                     [](const auto& a, const auto& b) { return a.period < b.period; });
+    std::vector<LineLayer> lines;
+    std::vector<int> named;
+    for (const lab::BifurcationBranch& b : branches) {
+        std::size_t i = 0;
+        while (i < b.parameter.size()) {
+            LineLayer line;
+            line.color = periodColour(b.period);
+            line.width = 1.5;
+            line.dashed = !b.stable[i];
+            std::size_t j = i;
+            for (; j < b.parameter.size() && b.stable[j] == b.stable[i]; ++j)
+                line.points.push_back(
+                    tame(b.parameter[j], coordinate_ == 1 ? b.point[j].y : b.point[j].x, v));
+            // Joined to the next stretch's first point, so that the branch has no gap.
+            if (j < b.parameter.size())
+                line.points.push_back(
+                    tame(b.parameter[j], coordinate_ == 1 ? b.point[j].y : b.point[j].x, v));
+            if (std::find(named.begin(), named.end(), b.period) == named.end()) {
+                named.push_back(b.period);
+                line.name = QStringLiteral("periodo %1").arg(b.period);
+            }
+            lines.push_back(std::move(line));
+            i = j;
+        }
+    }
+    window_->setOverlay(std::move(lines));
+}
+
+const lab::BifurcationPoint* Biforcazioni::markNear(double x, double y) const
+{
+    const View& v = jobView();
+    const QSize size = window_->pictureSize();
+    if (marks_.isEmpty() || size.width() < 1 || size.height() < 1 || !v.isValid())
+        return nullptr;
+    const double dpr = window_->devicePixelRatioF();
+    const double px = v.width() * dpr / size.width(), py = v.height() * dpr / size.height();
+    const lab::BifurcationPoint* best = nullptr;
+    double nearest = 5.0;
+    for (const lab::BifurcationPoint& p : marks_) {
+        const double py0 = coordinate_ == 1 ? p.point.y : p.point.x;
+        const double d = std::hypot((p.parameter - x) / px, (py0 - y) / py);
+        if (d <= nearest) {
+            nearest = d;
+            best = &p;
+        }
+    }
+    return best;
 }
 
 // ---- Bacino --------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "analisi.h"
 #include "rendering.h"
 
+#include "lab/bifpoints.h"
 #include "lab/explore.h"
 #include "labwindows/finestraesplora.h"
 
@@ -30,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
@@ -170,6 +172,11 @@ private:
     QSize jobSize_;
 };
 
+// The range of `parameter` the bifurcation diagram opens on: the program's own sweep
+// where it has one, else half the parameter's value (at least 1) either side of it.
+std::pair<double, double> initialSweep(const Program& program, const lab::Snapshot& snapshot,
+                                       const QString& parameter);
+
 // "Esplora biforcazioni".
 class Biforcazioni : public Esplorazione {
 public:
@@ -222,6 +229,14 @@ private:
     void clicked(double x, double y);
     void startOverlay();
     void showOverlay(const std::vector<lab::CycleBranch>& branches);
+    // "Punti di biforcazione" (segnapunti): the points of the view up to the overlay's
+    // period, a symbol a kind, and with the overlay the continued branches in place of
+    // the sampled ones.
+    bool marking() const;
+    void startMarks();
+    void showMarks(const lab::BifurcationPointsReport& report);
+    // The point marked within 5 pixels of (x, y), if any.
+    const lab::BifurcationPoint* markNear(double x, double y) const;
 
     QComboBox* parametro_ = nullptr;
     QComboBox* coordinata_ = nullptr; // maps of the plane only
@@ -236,6 +251,9 @@ private:
     // What is shown: the picture with its exponents, over jobView().
     lab::BifurcationPicture shown_;
     std::unique_ptr<lab::JobRunner> overlayRunner_;
+    QCheckBox* segnapunti_ = nullptr;
+    std::unique_ptr<lab::JobRunner> marksRunner_;
+    QList<lab::BifurcationPoint> marks_; // of the view shown, with a point each
 };
 
 // "Esplora bacino".

@@ -158,6 +158,9 @@ struct FinestraEsplora::Private {
     std::vector<ImageLayer> images;
     std::vector<DotLayer> dots;
     std::vector<LineLayer> overlayLines;
+    // Marks over the picture, shown whatever the overlay's check box says.
+    std::vector<LineLayer> markLines;
+    std::vector<MarkerLayer> markers;
     std::vector<LineLayer> stripLines;
     std::vector<ImageLayer> stripImages;
     double stripYmin = -1.0, stripYmax = 1.0;
@@ -541,6 +544,13 @@ void FinestraEsplora::setOverlay(std::vector<LineLayer> lines)
     showPicture();
 }
 
+void FinestraEsplora::setMarks(std::vector<LineLayer> lines, std::vector<MarkerLayer> markers)
+{
+    d->markLines = std::move(lines);
+    d->markers = std::move(markers);
+    showPicture();
+}
+
 void FinestraEsplora::setLinked(PlotContent content)
 {
     if (d->collegato)
@@ -644,6 +654,8 @@ void FinestraEsplora::showPicture()
     content.lines.clear();
     if (d->overlay && d->overlay->isChecked())
         content.lines = d->overlayLines;
+    content.lines.insert(content.lines.end(), d->markLines.begin(), d->markLines.end());
+    content.markers = d->markers;
     content.xTitle = d->striscia ? QString() : d->parts.xTitle;
     content.yTitle = d->parts.yTitle;
     content.key = d->key;

@@ -90,6 +90,9 @@ public:
     void setStrip(std::vector<LineLayer> lines, std::vector<ImageLayer> images = {},
                   double ymin = -1.0, double ymax = 1.0);
     void setOverlay(std::vector<LineLayer> lines);
+    // Symbols over the picture (outlines as lines, discs and rings as markers), shown
+    // whether the overlay is or not.
+    void setMarks(std::vector<LineLayer> lines, std::vector<MarkerLayer> markers);
     void setLinked(PlotContent content);
     // The picture's axis titles, which also caption the view's boxes ("a min").
     void setAxisTitles(const QString& x, const QString& y);

@@ -341,6 +341,8 @@ private:
     // compute: a parameter typed, a second press, the marks, a Reset.
     QString analysis()
     {
+        if (!inv_.pointsEntries.isEmpty() && chance(0.25))
+            return points();
         if (inv_.analysisEntries.isEmpty())
             return {};
         const QString open =
@@ -378,6 +380,41 @@ private:
                    QStringLiteral("click finestracicli.calcola\nwait\nclick "
                                   "finestracicli.segna\nidle ") +
                    idleCount(300);
+        }
+    }
+
+    // "Punti di biforcazione" set to work: its boxes typed (now and then with text no
+    // box takes), its parameter chosen, a second press or a panel's box while it runs.
+    QString points()
+    {
+        QString s = QStringLiteral("click ") + pick(inv_.pointsEntries) + QLatin1Char('\n');
+        switch (below(6)) {
+        case 0:
+            return s + QStringLiteral("value finestrapuntibif.parametro ") + count(6) +
+                   QStringLiteral("\nclick finestrapuntibif.calcolapunti");
+        case 1:
+            return s + QStringLiteral("set finestrapuntibif.periodomassimo ") +
+                   (chance(0.8) ? count(5) : text()) +
+                   QStringLiteral("\nclick finestrapuntibif.calcolapunti\nwait\n"
+                                  "print tabellapunti\nprint tabellacascate");
+        case 2:
+            return s + QStringLiteral("set finestrapuntibif.pmin ") +
+                   (chance(0.7) ? world() : text()) +
+                   QStringLiteral("\nset finestrapuntibif.pmax ") +
+                   (chance(0.7) ? world() : text()) +
+                   QStringLiteral("\nset finestrapuntibif.periodomassimo ") + count(4) +
+                   QStringLiteral("\nclick finestrapuntibif.calcolapunti");
+        case 3: // a second press restarts
+            return s + QStringLiteral("click finestrapuntibif.calcolapunti\n"
+                                      "click finestrapuntibif.calcolapunti");
+        case 4: // an input of the computation changes while it runs
+            if (inv_.textBoxes.isEmpty())
+                return {};
+            return s + QStringLiteral("click finestrapuntibif.calcolapunti\nset ") +
+                   pick(inv_.textBoxes) + QLatin1Char(' ') + text();
+        default:
+            return s + QStringLiteral("click finestrapuntibif.calcolapunti\nwait\n"
+                                      "print statopunti");
         }
     }
 
@@ -738,6 +775,8 @@ Inventory inventoryOf(display::Runtime& runtime)
     for (const QString& entry : inv.menuEntries)
         if (entry.endsWith(QLatin1String(".cicli")) || entry.endsWith(QLatin1String(".lyapunov")))
             inv.analysisEntries << entry;
+        else if (entry.endsWith(QLatin1String(".puntibif")))
+            inv.pointsEntries << entry;
     // A pop-up entry is chosen by its bare name.
     for (QString& e : inv.popupEntries)
         e = e.mid(e.indexOf(QLatin1Char('.')) + 1);

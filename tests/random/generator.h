@@ -35,6 +35,8 @@ struct Inventory {
     QStringList pictureWindows;
     // The entries that open them, with which their own scenarios start.
     QStringList analysisEntries;
+    // The entry of "Punti di biforcazione", where the program has one.
+    QStringList pointsEntries;
 };
 
 // Walks the declared forms of a program that has been made but not necessarily started.
