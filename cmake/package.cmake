@@ -8,14 +8,15 @@ set(CPACK_PACKAGE_NAME dynlab)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "programs with which students explore discrete dynamical systems")
+# The long description, under the summary; CPack indents its lines as Debian's control
+# file wants them.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "programs with which students explore discrete dynamical systems
- Nine small desktop programs of a dynamical systems lab for the classroom: maps of
- the line and of the plane (affine, linear, logistic, two coupled logistic maps,
- the rotation and the quadratic map), iterated step by step from a start point,
- shown as numbers on a control panel and drawn in a phase plane or a staircase
- diagram and in time series, with their periodic orbits, Lyapunov exponents,
- bifurcation diagrams and basins. Every text a student reads is Italian.")
+    "Nine small desktop programs of a dynamical systems lab for the classroom: maps of
+the line and of the plane (affine, linear, logistic, two coupled logistic maps,
+the rotation and the quadratic map), iterated step by step from a start point,
+shown as numbers on a control panel and drawn in a phase plane or a staircase
+diagram and in time series, with their periodic orbits, Lyapunov exponents,
+bifurcation diagrams and basins. Every text a student reads is Italian.")
 set(DYNLAB_PACKAGE_MAINTAINER "dynlab developers <dynlab@localhost>" CACHE STRING
     "The Debian package's Maintainer field: the school or person who builds it")
 set(CPACK_PACKAGE_CONTACT "${DYNLAB_PACKAGE_MAINTAINER}")
