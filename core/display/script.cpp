@@ -85,6 +85,9 @@ void ScriptDriver::append(const QString& script)
 void ScriptDriver::runToEnd()
 {
     runAvailable();
+    // On a display the last command's outcome stays a moment too, before the windows go.
+    if (onScreen_ && pace_ > 0 && !runtime_.ended())
+        pause();
     if (!runtime_.ended())
         runtime_.endProgram(0);
 }

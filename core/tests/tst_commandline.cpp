@@ -84,6 +84,8 @@ private slots:
         QTest::newRow("--help names --show and --pace")
             << QStringList{"--help"} << QByteArray() << 0
             << QStringList{"--show", "--pace <MS>", "With --show as well"} << QStringList();
+        QTest::newRow("--help beside --show") << QStringList{"--show", "--help"} << QByteArray()
+                                              << 0 << QStringList{"--pace <MS>"} << QStringList();
         QTest::newRow("--show without a display")
             << QStringList{"--script", "-", "--show"} << QByteArray("print casella\n") << 1
             << QStringList() << QStringList{"no display available", "--script FILE"};
