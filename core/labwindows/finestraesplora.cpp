@@ -48,11 +48,12 @@ QString boxCaption(const QString& axis, int index)
 // The cursor's colour: apart from the greys of a diagram and the overlay's colours.
 const QColor cursorColour(255, 110, 0);
 
-// The strip's ticks may stand closer than a picture's: a line and a little apart, so
-// that a strip a few lines high has ticks at -1, 0 and 1.
-constexpr double stripTickLines = 1.1;
-// The strip's plotting area, in lines of its font: room for four intervals of ticks.
-constexpr double stripAreaLines = 3.8;
+// The strip's ticks may stand closer than a picture's: a line apart, their labels
+// touching, so that a strip a few lines high has ticks at -1, 0 and 1.
+constexpr double stripTickLines = 1.0;
+// The strip's plotting area, in lines of its font: room for three intervals of ticks,
+// and no more (the picture above takes the rest).
+constexpr double stripAreaLines = 3.1;
 
 // A view's ends as its boxes show them: the shortest text that reads back as the same
 // double, so that a box left as it is never moves the view; ASCII digits and the user's
@@ -226,9 +227,10 @@ FinestraEsplora::FinestraEsplora(const QString& objectName, const QString& title
         style.yTickSpacing = 0.0;
         style.yTickLines = stripTickLines;
         d->striscia->setStyle(std::move(style));
-        // Its margins (a title above, the labels and the x title below) and the area.
+        // Its margins (a title above, the labels and the x title below: 23 logical
+        // pixels and three lines) and the area.
         const double line = QFontMetricsF(d->striscia->font()).height();
-        d->striscia->setFixedHeight(int(std::ceil(30.0 + (3.0 + stripAreaLines) * line)));
+        d->striscia->setFixedHeight(int(std::ceil(26.0 + (3.0 + stripAreaLines) * line)));
     }
     if (d->parts.linkedPanel) {
         d->collegato = new PlotView;

@@ -762,6 +762,15 @@ private slots:
                  analisi::escapeColour(1, steps));
         QCOMPARE(colourAt(QPointF(bar.center().x(), bar.top() + 1)),
                  analisi::escapeColour(steps, steps));
+        // The vector drawing carries the key: its texts, and its colours as shapes.
+        QTemporaryDir dir;
+        s.run("answer " + dir.path() + "/b.svg\nclick esportasvg\n");
+        QCOMPARE(s.errors, QString());
+        QFile svg(dir.path() + "/b.svg");
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        const QString drawing = QString::fromUtf8(svg.readAll());
+        QVERIFY(drawing.contains(">non fugge<") && drawing.contains(">esce al passo<"));
+        QVERIFY(drawing.contains(QColor::fromRgb(analisi::escapeColour(steps, steps)).name()));
     }
 
     // The strip under the diagram, column by column with it: a bar in the negative

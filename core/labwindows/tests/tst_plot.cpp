@@ -401,9 +401,6 @@ void TestPlot::areaHoldsOnlyDataAndBackground_data()
     QTest::newRow("ratio 1") << 1.0 << View{-1.5, 2.5, -2.0, 0.25} << QSize(500, 360);
     QTest::newRow("ratio 2") << 2.0 << View{-1.5, 2.5, -2.0, 0.25} << QSize(500, 360);
     QTest::newRow("ratio 1.5") << 1.5 << View{0.0, 1e8, -0.3, 0.7} << QSize(420, 300);
-    // 0.2 - -0.4 is a rounding above 0.6: still three steps of 0.2.
-    QTest::newRow("whole steps but for rounding")
-        << -0.4 << 0.2 << 3 << TickStep{2, -1} << std::vector<double>{-0.4, -0.2, 0.0, 0.2};
     QTest::newRow("deep zoom") << 2.0 << View{0.5, 0.5 + 3e-12, -1e-13, 1e-13} << QSize(500, 360);
     QTest::newRow("small") << 2.0 << View{2.75, 4.0, 0.0, 1.0} << QSize(180, 130);
 }
