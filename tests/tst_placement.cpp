@@ -56,6 +56,9 @@ const LabWindow labWindows[] = {
      QStringList{"planix", "parvola", "pairex", "slopex"} + varekBuilds},
     {"esplorabacino", "esplorabacino", QStringList{"pairex"} + varekBuilds},
     {"ritratto", "ritratto", {}},
+    {"puntibif", "finestrapuntibif",
+     QStringList{"planix", "parvola", "pairex", "slopex"} + varekBuilds},
+    {"guida", "finestraguida", {}},
 };
 
 QString panelOf(const QString& program)
