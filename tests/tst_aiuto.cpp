@@ -149,8 +149,8 @@ private slots:
 
         // The box: the program and the version --version prints, the map --help shows,
         // the licence, the guide and the examples where this build finds them.
-        const QString version = answerOf(binary, "--version").trimmed();
-        QCOMPARE(version, name + " " + QString(PROJECT_VERSION));
+        const QString version = linesOf(answerOf(binary, "--version")).value(0);
+        QCOMPARE(version, name + " " + QString(PROJECT_VERSION) + " (dynlab)");
         QCOMPARE(out[3], "msgbox: " + version);
         const QString box = out.mid(3).join('\n');
         const QString map = mapOfHelp(answerOf(binary, "--help"));

@@ -85,7 +85,7 @@ QString Aiuto::information() const
 {
     const display::About& about = program_.runtime.about();
     QStringList lines;
-    lines << program_.name + QLatin1Char(' ') + QStringLiteral(DYNLAB_VERSION);
+    lines << display::versionLine(program_.name);
     if (about.map)
         lines << QStringLiteral("Un programma del laboratorio di sistemi dinamici, per la mappa")
               << QString::fromUtf8(about.map);

@@ -555,7 +555,7 @@ Biforcazioni::Biforcazioni(const Program& program)
     registerWork(*marksRunner_);
     segnapunti_ = new QCheckBox(QStringLiteral("Punti di biforcazione"));
     segnapunti_->setObjectName(QStringLiteral("segnapunti"));
-    addSettingsRow({{QString(), segnapunti_}});
+    window_->addToButtonRow(segnapunti_);
     QObject::connect(segnapunti_, &QCheckBox::toggled, w, [this](bool on) {
         event([&] {
             if (on) {

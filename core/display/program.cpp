@@ -174,6 +174,11 @@ QString suiteFolder(const QString& fromProgram, const QString& inSource, const Q
     return QString();
 }
 
+QString versionLine(const QString& program)
+{
+    return program + QStringLiteral(" " DYNLAB_VERSION " (dynlab)");
+}
+
 QString examplesFolder(const char* folder)
 {
     if (!folder)
@@ -248,9 +253,8 @@ int runProgram(int argc, char** argv, const About& about, const ProgramFactory& 
         if (help)
             printLine(stdout, helpText(parser, about).trimmed());
         else
-            printLine(stdout, QCoreApplication::applicationName() + QLatin1Char(' ') +
-                                  QCoreApplication::applicationVersion() +
-                                  QStringLiteral(" (dynlab)\nLicence GPL-3.0-or-later: GNU GPL "
+            printLine(stdout, versionLine(name) +
+                                  QStringLiteral("\nLicence GPL-3.0-or-later: GNU GPL "
                                                  "version 3 or later "
                                                  "<https://www.gnu.org/licenses/gpl.html>"));
         return 0;

@@ -41,6 +41,9 @@ QString suiteFolder(const QString& fromProgram, const QString& inSource, const Q
 // source's examples/. Empty when neither is there.
 QString examplesFolder(const char* folder);
 
+// The first line --version prints, which "Informazioni" shows too: "planix 1.0.0 (dynlab)".
+QString versionLine(const QString& program);
+
 int runProgram(int argc, char** argv, const About& about, const ProgramFactory& makeProgram);
 
 } // namespace display

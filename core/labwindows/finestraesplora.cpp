@@ -146,6 +146,7 @@ struct FinestraEsplora::Private {
     QPushButton* vistainiziale = nullptr;
     QLabel* stato = nullptr;
     QFormLayout* settings = nullptr;
+    QHBoxLayout* buttonRow = nullptr;
 
     geometry::View initial = geometry::unitView;
     std::vector<geometry::View> history{geometry::unitView};
@@ -268,6 +269,7 @@ FinestraEsplora::FinestraEsplora(const QString& objectName, const QString& title
     buttons->addWidget(d->avanti);
     buttons->addWidget(d->vistainiziale);
     buttons->addStretch();
+    d->buttonRow = buttons;
     if (!d->parts.overlay.isEmpty()) {
         d->overlay = new QCheckBox(d->parts.overlay);
         d->overlay->setObjectName(QStringLiteral("orbiteperiodiche"));
@@ -623,6 +625,8 @@ void FinestraEsplora::setNumberFormatter(NumberFormatter format)
 }
 
 QFormLayout* FinestraEsplora::settings() const { return d->settings; }
+
+void FinestraEsplora::addToButtonRow(QWidget* widget) { d->buttonRow->addWidget(widget); }
 PlotView* FinestraEsplora::grafico() const { return d->grafico; }
 PlotView* FinestraEsplora::striscia() const { return d->striscia; }
 PlotView* FinestraEsplora::collegato() const { return d->collegato; }

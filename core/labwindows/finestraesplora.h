@@ -113,6 +113,9 @@ public:
 
     // The area under the picture where the owner adds its settings (labelled rows).
     QFormLayout* settings() const;
+    // Adds a check box or button to the row of the view's buttons, after the overlay's
+    // check box: a choice of what is drawn over the picture, which takes no row of its own.
+    void addToButtonRow(QWidget* widget);
     PlotView* grafico() const;
     PlotView* striscia() const;    // null without a strip
     PlotView* collegato() const;   // null without a linked panel
