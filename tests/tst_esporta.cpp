@@ -30,15 +30,7 @@
 
 namespace {
 
-QMap<QString, QString> programPaths()
-{
-    QMap<QString, QString> paths;
-    for (const QString& entry : QString::fromUtf8(PROGRAMS).split(',', Qt::SkipEmptyParts)) {
-        const qsizetype equals = entry.indexOf('=');
-        paths.insert(entry.left(equals), entry.mid(equals + 1));
-    }
-    return paths;
-}
+QMap<QString, QString> programPaths() { return testsupport::programPaths(PROGRAMS); }
 
 struct Run {
     int status = -1;

@@ -79,19 +79,6 @@ View rangesOf(const View& v)
     return {xmin, xmax, ymin, ymax};
 }
 
-// The map's parameters by their classic names, in the order the panel fills them.
-QStringList parameterNames(const lab::AnyMap& map)
-{
-    QStringList names;
-    std::visit(
-        [&](auto m) {
-            decltype(m)::parameters(
-                m, [&](const char* name, double&) { names << QLatin1String(name); });
-        },
-        map);
-    return names;
-}
-
 lab::AnyMap withParameter(lab::AnyMap map, const QString& name, double value)
 {
     std::visit(
@@ -590,7 +577,7 @@ Biforcazioni::~Biforcazioni()
 void Biforcazioni::prepare(const lab::Snapshot& snapshot)
 {
     const std::optional<lab::AnyMap> map = lab::mapOf(snapshot);
-    const QStringList names = map ? parameterNames(*map) : QStringList();
+    const QStringList names = map ? lab::parameterNames(*map) : QStringList();
     {
         const QSignalBlocker block(parametro_);
         parametro_->clear();

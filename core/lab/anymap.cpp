@@ -74,4 +74,16 @@ QMap<QString, double> parametersOf(const AnyMap& map)
     return out;
 }
 
+QStringList parameterNames(const AnyMap& map)
+{
+    QStringList names;
+    std::visit(
+        [&](auto m) {
+            decltype(m)::parameters(
+                m, [&](const char* name, double&) { names << QLatin1String(name); });
+        },
+        map);
+    return names;
+}
+
 } // namespace lab

@@ -32,5 +32,7 @@ const QStringList& programNames();
 
 // The map's parameters by their classic names, as a snapshot holds them.
 QMap<QString, double> parametersOf(const AnyMap& map);
+// The same names in the order the panel fills them.
+QStringList parameterNames(const AnyMap& map);
 
 } // namespace lab

@@ -1004,13 +1004,7 @@ QStringList bifurcationParameters(const AnyMap& map)
 {
     if (std::holds_alternative<maps::Rotation>(map))
         return {};
-    QStringList names;
-    std::visit(
-        [&](auto m) {
-            decltype(m)::parameters(
-                m, [&](const char* name, double&) { names << QLatin1String(name); });
-        },
-        map);
+    QStringList names = parameterNames(map);
     if (std::holds_alternative<maps::CoupledLogistic>(map))
         names << QStringLiteral("mu") << QStringLiteral("eps");
     return names;

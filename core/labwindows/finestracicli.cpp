@@ -1,6 +1,7 @@
 #include "finestracicli.h"
 
 #include "screenfit.h"
+#include "tabletext.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -12,19 +13,6 @@
 #include <QVBoxLayout>
 
 namespace labwindows {
-
-namespace {
-
-// A field on one line of the printed table.
-QString oneLine(QString text)
-{
-    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return text;
-}
-
-} // namespace
 
 FinestraCicli::FinestraCicli(QWidget* parent)
     : QWidget(parent, Qt::Window), model_(new CycleTableModel(this)),

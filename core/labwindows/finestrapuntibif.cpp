@@ -1,6 +1,7 @@
 #include "finestrapuntibif.h"
 
 #include "screenfit.h"
+#include "tabletext.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,15 +17,6 @@
 namespace labwindows {
 
 namespace {
-
-// A field on one line of a printed table.
-QString oneLine(QString text)
-{
-    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return text;
-}
 
 QTableView* tableOf(QStandardItemModel* model, const QString& name)
 {

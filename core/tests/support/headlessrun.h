@@ -4,6 +4,7 @@
 // standard input, under a given locale, and what it printed and how it ended.
 
 #include <QByteArray>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -13,6 +14,18 @@
 #include <functional>
 
 namespace testsupport {
+
+// The programs' paths by name, from a list such as the build hands a test:
+// "planix=/path/to/planix,pairex=/path/to/pairex,...".
+inline QMap<QString, QString> programPaths(const char* list)
+{
+    QMap<QString, QString> paths;
+    for (const QString& entry : QString::fromUtf8(list).split(',', Qt::SkipEmptyParts)) {
+        const qsizetype equals = entry.indexOf('=');
+        paths.insert(entry.left(equals), entry.mid(equals + 1));
+    }
+    return paths;
+}
 
 struct Run {
     int status = -1; // -1 when it did not start, crashed or did not end in time
