@@ -161,10 +161,10 @@ public:
         hmax_ = width_ / 100;
         h0_ = width_ / 1000;
         hmin_ = 1e-12 * (width_ + 1);
-        const geometry::View& v = request.view;
-        scale_ =
-            1 + std::max({std::fabs(v.xmin), std::fabs(v.xmax), std::fabs(v.ymin),
-                          std::fabs(v.ymax), std::fabs(request.pmin), std::fabs(request.pmax)});
+        // The tolerances' scale: the parameter's range. The view only says where the
+        // starting orbits are looked for; a view zoomed far out (a student's 1e222) must
+        // neither blur the tolerances nor keep branches that run off to infinity.
+        scale_ = 1 + std::max(std::fabs(request.pmin), std::fabs(request.pmax));
     }
 
     M mapAt(double p) const

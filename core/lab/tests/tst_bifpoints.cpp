@@ -91,6 +91,22 @@ private slots:
             QVERIFY(r.points[i - 1].parameter <= r.points[i].parameter);
     }
 
+    // A view zoomed far out holds the same orbits: the same points, no others.
+    void logisticCountsInAWideView()
+    {
+        BifurcationPointsRequest r;
+        r.map = maps::Logistic{3.0};
+        r.parameter = QStringLiteral("a");
+        r.pmin = 2.75;
+        r.pmax = 4.0;
+        r.maxPeriod = 8;
+        r.view = {-1e6, 1e6, -1, 1};
+        const BifurcationPointsReport wide = lab::bifurcationPoints(r);
+        QCOMPARE(count(wide, BifurcationKind::Raddoppio), 38);
+        QCOMPARE(count(wide, BifurcationKind::SellaNodo), 32);
+        QCOMPARE(wide.points.size(), 70);
+    }
+
     void logisticKnown_data()
     {
         QTest::addColumn<BifurcationKind>("kind");
