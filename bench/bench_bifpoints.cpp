@@ -12,22 +12,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
+using bench::best;
 using bench::threadSeconds;
 
 namespace {
-
-double best(int runs, const std::function<void()>& f)
-{
-    double b = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        const double start = threadSeconds();
-        f();
-        b = std::min(b, threadSeconds() - start);
-    }
-    return b;
-}
 
 void row(int period, int runs)
 {

@@ -26,18 +26,22 @@ Q_DECLARE_METATYPE(lab::AnyMap)
 
 namespace {
 
+// The logistic map over a from 2.75 to 4, periods up to 8, its orbits looked for in [0, 1].
+BifurcationPointsRequest logisticRequest()
+{
+    BifurcationPointsRequest r;
+    r.map = maps::Logistic{3.0};
+    r.parameter = QStringLiteral("a");
+    r.pmin = 2.75;
+    r.pmax = 4.0;
+    r.maxPeriod = 8;
+    r.view = {0, 1, 0, 1};
+    return r;
+}
+
 BifurcationPointsReport logistic8()
 {
-    static const BifurcationPointsReport report = [] {
-        BifurcationPointsRequest r;
-        r.map = maps::Logistic{3.0};
-        r.parameter = QStringLiteral("a");
-        r.pmin = 2.75;
-        r.pmax = 4.0;
-        r.maxPeriod = 8;
-        r.view = {0, 1, 0, 1};
-        return lab::bifurcationPoints(r);
-    }();
+    static const BifurcationPointsReport report = lab::bifurcationPoints(logisticRequest());
     return report;
 }
 
@@ -94,12 +98,7 @@ private slots:
     // A view zoomed far out holds the same orbits: the same points, no others.
     void logisticCountsInAWideView()
     {
-        BifurcationPointsRequest r;
-        r.map = maps::Logistic{3.0};
-        r.parameter = QStringLiteral("a");
-        r.pmin = 2.75;
-        r.pmax = 4.0;
-        r.maxPeriod = 8;
+        BifurcationPointsRequest r = logisticRequest();
         r.view = {-1e6, 1e6, -1, 1};
         const BifurcationPointsReport wide = lab::bifurcationPoints(r);
         QCOMPARE(count(wide, BifurcationKind::Raddoppio), 38);
@@ -321,13 +320,7 @@ private slots:
     // Cancelled part way, the work stops and says so.
     void cancelled()
     {
-        BifurcationPointsRequest r;
-        r.map = maps::Logistic{3.0};
-        r.parameter = QStringLiteral("a");
-        r.pmin = 2.75;
-        r.pmax = 4.0;
-        r.maxPeriod = 8;
-        r.view = {0, 1, 0, 1};
+        BifurcationPointsRequest r = logisticRequest();
         for (int calls : {0, 3, 20}) {
             CancelAt control(calls);
             const BifurcationPointsReport got = lab::bifurcationPoints(r, control);
